@@ -154,6 +154,12 @@ public:
     void update();
     // The headset entered this captain: his lights and whistle go.
     void enterHeadset();
+    // The headset leaves this captain out of a cutscene's shot: the four
+    // emitters of his two antenna lights run on undrawn, from this frame.
+    void hideAntennaLights();
+    // Back in shot: drawn again, each of the four still running begun anew
+    // (those that went meanwhile stay gone).
+    void restartAntennaLights();
 
     // The captain's hiding of his effects (a cutscene) and their return.
     void hide();

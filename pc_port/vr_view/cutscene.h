@@ -25,9 +25,9 @@ bool bw_view_scene_camera_view(const float camera[3][4], float out[3][4]);
 bool bw_view_lead_in_view(float out[3][4]);
 bool bw_view_tail_view(float x, float y, float z, float facing, float out[3][4]);
 
-// ---- shots left out round the player (cutscene_view.cpp; the actors ask
-// bw_view_leave_out_shot, Game/hooks/vr_view.h)
-bool bw_view_creature_left_out(const void* creature);
+// ---- shots left out round the player (cutscene_view.cpp): the actors ask
+// bw_view_leave_out_shot and the captains bw_view_creature_left_out,
+// Game/hooks/vr_view.h
 
 // ---- skip rules and the story record (skip_rules.cpp)
 bool bw_view_refuse_skip(const char* scene);

@@ -51,6 +51,13 @@ bool lightRestoreOff() {
     return off;
 }
 
+// Both antenna lights' members, the steady light's first.
+template <class Step>
+void eachAntennaLight(TNaviEffect& effects, Step step) {
+    for (TChaseMtx& light : effects.mLight.mItems) step(light);
+    for (TChaseMtx& light : effects.mLightAct.mItems) step(light);
+}
+
 } // namespace
 
 TNaviEffect* TNaviEffect::sHeadsetNavi = nullptr;
@@ -376,6 +383,24 @@ void TNaviEffect::enterHeadset() {
     mLight.forceKill();
     mLightAct.forceKill();
     killFueact();
+}
+
+void TNaviEffect::hideAntennaLights() {
+    eachAntennaLight(*this, [](TChaseMtx& light) {
+        light.hide();
+        // The effect's bit reaches its emitter only on the next pass; this
+        // frame's draw is already past it.
+        if (QPABaseEmitter* emitter = light.mEmitter) emitter->mStatus |= QPABaseEmitter::kHidden;
+    });
+}
+
+void TNaviEffect::restartAntennaLights() {
+    eachAntennaLight(*this, [](TChaseMtx& light) {
+        light.show();
+        if (!light.mEmitter) return;
+        light.forceKill();
+        light.create(nullptr);
+    });
 }
 
 TNaviEffect::~TNaviEffect() {

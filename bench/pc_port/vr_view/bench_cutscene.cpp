@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Game/hooks/vr_view.h"
 #include "hooks/vr_view.h"
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"

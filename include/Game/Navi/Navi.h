@@ -375,6 +375,9 @@ public:
     // While a cutscene plays its own animation on him: his body from its
     // root at the cutscene's rate, nothing of his walk.
     void animateForCutscene();
+    // In a front-end scene, with no map under him: his animators, transform,
+    // facing and look, held while the game is frozen.
+    void animateForFrontEnd();
     // The whistle's ring of dots moved to the cursor with its radius.
     void followCursorEffect();
     // The cursor and marker models stand at the cursor, Z away from him.
@@ -387,6 +390,10 @@ public:
     void updateAntennaTip();
     // The "headjnt" joint's frame; the antenna's where his model has none.
     void updateHeadMtx();
+    // Out of an immersive cutscene's shot round the headset: his body and
+    // antenna lights go from this view; back in shot, the lights once
+    // begin again.
+    void hideWhenOffShot();
     // His antenna light on, on the antenna's matrix.
     void lightAntenna();
     Cursor cursor;

@@ -61,3 +61,6 @@ void bw_view_log_cutscene(int kind, const char* scene, uint32_t frame);
 // The creature bound to an actor just left out is named back to the view.
 bool bw_view_leave_out_shot(const char* scene, const char* actor, const char* shape, bool actorFlag);
 void bw_view_note_left_out_creature(const void* creature);
+// True while that creature is out of an immersive cutscene's shot round the
+// player (named back within the last fifth of a second).
+bool bw_view_creature_left_out(const void* creature);

@@ -1,11 +1,14 @@
 #include <initializer_list>
 
 #include "CollInfo.h"
+#include "Game/GameSystem.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
 #include "Game/hooks/vr_controls.h"
 #include "Game/hooks/vr_render.h"
+#include "Game/hooks/vr_view.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
@@ -13,6 +16,7 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "Game/Navi/NaviLockOn.h"
 #include "QSystem/Q3D/Q3DColorBlock.h"
+#include "QSystem/Q3D/Q3DFrameCtrl.h"
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
 #include "efx/TNaviEffect.h"
@@ -28,6 +32,13 @@ constexpr float kRingAnimRate = 10.0f;
 // A dead captain never placed drops from the draw lists and both views.
 constexpr uint8_t kUnplacedHiddenBits = 0x34;
 constexpr Color4 kWhiteMarker{255, 255, 255, 255};
+
+struct DrawState {
+    // Per captain index: his antenna lights were hidden from the headset
+    // last frame, so that coming back into shot restarts them once.
+    bool lightsHidden[2] = {};
+};
+DrawState g_draw;
 
 void setColumn(Matrix34f& m, int column, const Vector3f& v) {
     m.m[0][column] = v.x;
@@ -72,6 +83,12 @@ void enterShown(SysShape::Model* model, bool shown) {
 
 bool isFirstPersonCaptain(const Navi* navi) { return navi == firstPersonCaptain[0] || navi == firstPersonCaptain[1]; }
 
+// The body takes the creature's matrix, and his collision follows it.
+void settleBody(Navi& navi) {
+    placeModel(navi.model, navi.baseMatrix);
+    if (navi.collTree) navi.collTree->update();
+}
+
 } // namespace
 
 void Navi::doAnimation() {
@@ -80,7 +97,11 @@ void Navi::doAnimation() {
         placeCursorModels();
         return;
     }
-    FakeZibbi::doAnimation();
+    // A front-end scene has no ground for the walking body to stand on.
+    if (mapMgr)
+        FakeZibbi::doAnimation();
+    else
+        animateForFrontEnd();
     updateAntennaTip();
     updateHeadMtx();
     followCursorEffect();
@@ -111,9 +132,22 @@ void Navi::animateForCutscene() {
     if (!model || !model->q3dModel) return;
     if (model->jointCount > 0 && model->joints[0].q3dJoint)
         model->joints[0].q3dJoint->mtxCalc = lowerAnimator.animation ? lowerAnimator.getCalc() : nullptr;
-    pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
-    model->q3dModel->calc();
-    if (collTree) collTree->update();
+    settleBody(*this);
+}
+
+void Navi::animateForFrontEnd() {
+    updateCell();
+    if (!gameSystem || !gameSystem->mIsFrozen) {
+        const float step = motionRate * frameTime();
+        Q3DKeyEventLatch = 0;
+        mainAnimator.animate(step);
+        Q3DKeyEventLatch = 0;
+        lowerAnimator.animate(step);
+    }
+    updateTrMatrix();
+    turnToTargetVelocity();
+    updateLook();
+    settleBody(*this);
 }
 
 void Navi::updateAntennaTip() {
@@ -187,6 +221,7 @@ void Navi::setupViewport(int viewport) {
         // The headset's own shadow follows the captain the player embodies.
         bw_render_mark_player_model(this, model->q3dModel, position.x, position.y, position.z, hidden);
     }
+    hideWhenOffShot();
     const bool seen = (lodFlags & (kLODViewport0 << viewport)) && !lock_on::recordOf(*this).target;
     for (SysShape::Model* cursorPart : {cursorModel, markerModel}) {
         if (!cursorPart) continue;
@@ -196,6 +231,18 @@ void Navi::setupViewport(int viewport) {
         } else {
             cursorPart->hidePackets();
         }
+    }
+}
+
+void Navi::hideWhenOffShot() {
+    bool& lightsHidden = g_draw.lightsHidden[mIndex & 1];
+    if (bw_view_creature_left_out(this)) {
+        if (model) model->hidePackets();
+        effects->hideAntennaLights();
+        lightsHidden = true;
+    } else if (lightsHidden) {
+        effects->restartAntennaLights();
+        lightsHidden = false;
     }
 }
 

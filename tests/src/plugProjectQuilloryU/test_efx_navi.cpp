@@ -126,6 +126,43 @@ TEST(EfxNavi, TheHeadsetInsideACaptainPutsOutHisLightUntilItLeavesHim) {
     }));
 }
 
+// Left out of a cutscene's shot, the four antenna-light emitters run on
+// undrawn from that very frame; back in shot, those still running are drawn
+// again begun anew, and one that went meanwhile stays gone.
+TEST(EfxNavi, OutOfShotTheAntennaLightsRunUndrawnAndComeBackBegunAnew) {
+    EXPECT_CHILD_OK(withCreatureEffects([] {
+        efx::TNaviEffect navi;
+        Vector3f body;
+        const Matrix34f antenna = naviMtxAt(Vector3f(0.0f, 30.0f, 0.0f));
+        navi.init(&body, &antenna, nullptr, 0);
+        navi.createLight(&antenna);
+        navi.createLightAct(&antenna);
+        for (int i = 0; i < 3; ++i) frame();
+        QPABaseEmitter* lights[4] = {navi.mLight.mItems[0].mEmitter, navi.mLight.mItems[1].mEmitter,
+                                     navi.mLightAct.mItems[0].mEmitter, navi.mLightAct.mItems[1].mEmitter};
+        for (QPABaseEmitter* e : lights) HCHECK(e && creaturefx::particles(e) > 0);
+
+        navi.hideAntennaLights();
+        for (QPABaseEmitter* e : lights) HCHECK(e->mStatus & QPABaseEmitter::kHidden);
+        frame();
+        for (QPABaseEmitter* e : lights) HCHECK(e->mStatus & QPABaseEmitter::kHidden);
+        // The whistle ends while he is out of the shot.
+        navi.killLightAct();
+
+        navi.restartAntennaLights();
+        for (const efx::TChaseMtx& light : navi.mLight.mItems) {
+            QPABaseEmitter* e = light.mEmitter;
+            HCHECK(e && creaturefx::particles(e) == 0);
+            HCHECK(!(light.mFlags & efx::TSync::kHidden));
+        }
+        HCHECK(!navi.mLightAct.mItems[0].mEmitter && !navi.mLightAct.mItems[1].mEmitter);
+        frame();
+        for (const efx::TChaseMtx& light : navi.mLight.mItems)
+            HCHECK(light.mEmitter && !(light.mEmitter->mStatus & QPABaseEmitter::kHidden));
+        navi.killLight();
+    }));
+}
+
 namespace {
 
 int naviCountOf(const std::string& text, const std::string& what) {

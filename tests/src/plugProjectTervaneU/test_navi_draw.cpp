@@ -1,7 +1,8 @@
 // The captain's view and draw: the cursor and marker only for a controlled
 // captain, the marker's tint, the cursor turned away from him along the
 // ground, the whistle's ring of dots round the cursor, the embodied captain
-// hidden in his own view, the antenna tip at his leaf joint.
+// hidden in his own view, the antenna tip at his leaf joint, and the
+// front-end scenes' own animation step where no map is loaded.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "Controller.h"
+#include "Game/GameSystem.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
 #include "Game/Zibbi/Zibbi.h"
@@ -29,6 +32,7 @@
 #include "System.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/anm_file_writer.h"
+#include "tests/support/map_grid_fixture.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/q3d_draw_buffers.h"
 #include "tests/support/stand_in_system.h"
@@ -167,6 +171,42 @@ TEST(NaviDraw, ACutscenesAnimationDrivesTheBodyFromItsRoot) {
         HCHECK(std::fabs(captain.lowerAnimator.frame - 3.0f) < 1e-4f);
         sys = nullptr;
     }));
+}
+
+// Where no map is loaded (a front-end scene) his animators hold while the
+// game is frozen and run through a menu pause; on a map the walking body's
+// own step runs, which the menu pause holds and the freeze does not.
+TEST(NaviDraw, WithoutAMapHisAnimatorsHoldOnlyWhileTheGameIsFrozen) {
+    struct Case {
+        bool map, frozen, menuPause;
+        float frame; // of both animators after one 0.1 s step at 5 a second
+    };
+    const Case cases[] = {
+        {false, false, false, 0.5f}, {false, true, false, 0.0f}, {false, false, true, 0.5f},
+        {true, true, false, 0.5f},   {true, false, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "map " << c.map << " frozen " << c.frozen << " menu pause " << c.menuPause);
+        EXPECT_CHILD_OK(heaptest::inChild([c] {
+            heaptest::makeRoot(8u << 20);
+            StandingCaptain standing;
+            Navi& captain = standing.captain;
+            captain.motionRate = 5.0f;
+            sys = zbtest::standInSystem(0.1f);
+            zbtest::mapgrid::Map ground{zbtest::mapgrid::floorGrid()};
+            if (c.map) mapMgr = &ground.map;
+            GameSystem game(nullptr);
+            game.setFrozen(c.frozen, "test");
+            game.setMenuPause(c.menuPause, "test");
+            gameSystem = &game;
+            captain.doAnimation();
+            HCHECK(std::fabs(captain.mainAnimator.frame - c.frame) < 1e-4f);
+            HCHECK(std::fabs(captain.lowerAnimator.frame - c.frame) < 1e-4f);
+            gameSystem = nullptr;
+            mapMgr = nullptr;
+            sys = nullptr;
+        }));
+    }
 }
 
 // Each animation step puts the whistle's ring of dots round the cursor at

@@ -497,6 +497,9 @@ TEST_F(ZibbiTest, ElectricPlatformShocksAllButYellow) {
 // Zibbis it has taken.
 TEST_F(ZibbiTest, DeathCountsForTheEnemyKindThatHitLast) {
     Game::TekiStat::Mgr& stats = Game::playData().mTekiStatMgr;
+    // The play data is the process's own: the tests after this one find its
+    // statistics as large as they were.
+    const int kinds = stats.mCount;
     stats.alloc(4);
     Zibbi hit, unhit;
     birth(hit);
@@ -506,7 +509,7 @@ TEST_F(ZibbiTest, DeathCountsForTheEnemyKindThatHitLast) {
     unhit.kill(nullptr);
     EXPECT_EQ(stats.getTekiInfo(2)->zibbiLost, 1);
     EXPECT_EQ(stats.getTekiInfo(0)->zibbiLost, 0);
-    stats.clear();
+    stats.alloc(kinds);
 }
 
 // The look-at: dropped while a cutscene holds the Zibbi, left alone with the

@@ -101,3 +101,8 @@ bool bw_view_leave_out_shot(const char* scene, const char* actor, const char* sh
 void bw_view_note_left_out_creature(const void* creature) {
     zbtest::fake::game::leaveOutShots().creatures.push_back(creature);
 }
+bool bw_view_creature_left_out(const void* creature) {
+    for (const void* c : zbtest::fake::game::leaveOutShots().offShot)
+        if (c == creature) return true;
+    return false;
+}

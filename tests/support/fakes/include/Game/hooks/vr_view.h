@@ -55,11 +55,13 @@ struct CutsceneSkipRules {
 CutsceneSkipRules& cutsceneSkipRules();
 
 // The leave-out rule: the answers by shape name ("" for a whole actor), and
-// each question as "scene:actor:shape:flag"; the creatures named back.
+// each question as "scene:actor:shape:flag"; the creatures named back; the
+// creatures answered as out of the shot.
 struct LeaveOutShots {
     std::vector<std::string> leftOut;
     std::vector<std::string> asked;
     std::vector<const void*> creatures;
+    std::vector<const void*> offShot;
 };
 LeaveOutShots& leaveOutShots();
 
