@@ -47,6 +47,7 @@
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/fakes/pc_port/present/hooks/vr_render.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/null_map.h"
 
 using heaptest::inChild;
 
@@ -679,8 +680,10 @@ TEST(SectionDrawPasses, TheLentViewReachesTheCutscenesActorsOnce) {
             const float lent[3][4] = {{0, 0, 1, 5}, {0, 1, 0, -7}, {-1, 0, 0, -300}};
             const float untouched[3][4] = {};
             std::memcpy(views.view, lent, sizeof lent);
-            // A cutscene tick entered the actor; the update left the game
-            // camera's view current.
+            // A cutscene tick on a map entered the actor; the update left
+            // the game camera's view current.
+            zbtest::NullMap map;
+            Game::mapMgr = &map;
             ActorModel actor;
             beginMovieRecording();
             recordMovieModel(&actor.model);
@@ -699,6 +702,7 @@ TEST(SectionDrawPasses, TheLentViewReachesTheCutscenesActorsOnce) {
             }
             HCHECK(std::memcmp(world.camera.getViewMatrix(false), &own, sizeof own) == 0);
             resetMovieInterpolation();
+            Game::mapMgr = nullptr;
         });
         EXPECT_CHILD_OK(r) << c.what;
     }
