@@ -638,12 +638,7 @@ struct ActorModel {
     Q3DModel model;
 };
 
-bool sameMatrix(const pc_mtx34& a, const float b[3][4]) {
-    for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 4; c++)
-            if (a[r][c] != b[r][c]) return false;
-    return true;
-}
+bool sameMatrix(const pc_mtx34& a, const float b[3][4]) { return std::memcmp(a, b, sizeof(pc_mtx34)) == 0; }
 
 // The view an immersive cutscene lends the one shown viewport reaches the
 // cutscene's own actors as well: the frame writes it into the camera and the
