@@ -288,9 +288,9 @@ void overrideImmersive(Graphics& g) {
     pc_mtx_copy(matrix->m, q3dSys.viewMatrix);
     cullNothing(*camera);
     g_passes.overridden = camera;
-    // The cutscene's own actors made their view from the game camera in the
-    // update and are in no manager the viewport's view calculation reaches:
-    // they take the lent view here, under the view matrix just written.
+    // The models the cutscene's tick captured take the lent view too: among
+    // them its own actors, which made their view from the game camera in the
+    // update and which no manager's view calculation reaches in the draw.
     viewCalcMovieModels();
 }
 
