@@ -42,8 +42,10 @@ void restoreMovieFrame(MovieDrawLists drawLists);
 void restoreMovieFrameAll();
 // The restore without the draw lists, then the camera manager's update.
 void finishMovieFrame();
-// The view calculation of every captured model, for a further view drawn
-// while an interpolated frame is up.
+// The view calculation of every captured model, for a further view (the one
+// an immersive cutscene lends the frame, or another drawn while an
+// interpolated frame is up); nothing once a new map or an emptied heap has
+// taken the captured models away.
 void viewCalcMovieModels();
 // Counts a result; every 120th call prints the counters (only with
 // ZIBBET_MOVIE_INTERP_DEBUG).

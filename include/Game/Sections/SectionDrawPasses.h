@@ -14,7 +14,10 @@ namespace Game {
 class BaseGameSection;
 
 // The frame's 3D draw: every shown viewport through drawViewport, then the
-// buffers cleared, the particles and each viewport's post draw.
+// buffers cleared, the particles and each viewport's post draw. While an
+// immersive cutscene plays with one viewport shown, that viewport's camera
+// has the headset's view for the frame (nothing culled), and the cutscene's
+// captured models calculate their view under it.
 void drawFrame(BaseGameSection& section, Graphics& g);
 // The 3D draw of one viewport.
 void drawViewport(BaseGameSection& section, Viewport* viewport);

@@ -174,13 +174,17 @@ struct View {
     Camera* camera = nullptr;
 };
 
+// The snapshots' models are still there: no new map and no heap emptied
+// since the recording began (the cutscene's own heap empties as it ends).
+bool capturedWorldStands(const InterpState& s) {
+    return Game::mapMgr && s.atCapture == s.atRecording && s.atCapture == worldNow();
+}
+
 // The one active viewport's camera, in the world the snapshots were taken in.
 bool findView(const InterpState& s, View& out) {
     if (!Game::gameSystem || !sys || !Game::gameSystem->mSection || !sys->currentGraphics) return false;
     Graphics* graphics = sys->currentGraphics;
-    if (!Game::mapMgr) return false;
-    const WorldMark now = worldNow();
-    if (!(s.atCapture == s.atRecording) || !(s.atCapture == now)) return false;
+    if (!capturedWorldStands(s)) return false;
     if (sys->getPendingLoadCount() != 0) return false;
     if (graphics->viewportCount <= 0 || !graphics->viewports) return false;
     // A split co-op view shows two cameras: no single blend serves both.
@@ -491,6 +495,9 @@ void finishMovieFrame() {
 void viewCalcMovieModels() {
     PcHostHeapScope host;
     InterpState& s = state();
+    // A further view can come in the frame after the cutscene's last tick,
+    // whose end emptied the heap the captured actors lived on.
+    if (!capturedWorldStands(s)) return;
     for (Q3DModel* model : s.currentOrder) model->viewCalc();
 }
 

@@ -20,6 +20,7 @@
 #include "Game/hooks/vr_render.h"
 #include "Game/hooks/vr_controls.h"
 #include "Game/hooks/vr_view.h"
+#include "Game/Movie/movieInterp.h"
 #include "Game/Z2QST/ObjectCamera.h"
 #include "Graphics.h"
 #include "ParticleMgr.h"
@@ -284,8 +285,13 @@ void overrideImmersive(Graphics& g) {
     g_passes.savedView = *matrix;
     for (int r = 0; r < 3; r++)
         for (int c = 0; c < 4; c++) matrix->m[r][c] = view[r][c];
+    pc_mtx_copy(matrix->m, q3dSys.viewMatrix);
     cullNothing(*camera);
     g_passes.overridden = camera;
+    // The models the cutscene's tick captured take the lent view too: among
+    // them its own actors, which made their view from the game camera in the
+    // update and which no manager's view calculation reaches in the draw.
+    viewCalcMovieModels();
 }
 
 void restoreImmersive() {

@@ -273,6 +273,33 @@ TEST(MovieInterp, NoFrameWithoutOneViewOfTheCapturedWorld) {
         noInterp);
 }
 
+// A further view drawn meanwhile has the captured models calculate their
+// view again, but only while the world they were captured in stands: after
+// a heap emptied or a new map their pointers are worthless.
+TEST(MovieInterp, AFurtherViewReachesOnlyModelsOfTheCapturedWorld) {
+    struct Case {
+        const char* name;
+        std::function<void(World&)> change;
+        bool calculated;
+    };
+    const Case cases[] = {
+        {"the same world", [](World&) {}, true},
+        {"a heap emptied", [](World&) { QKRExpHeap::create(4096, nullptr, false)->freeAll(); }, false},
+        {"another map", [](World&) { Game::mapMgr = nullptr; }, false},
+    };
+    for (const Case& c : cases) {
+        inWorld([&](World& w) {
+            BareModel actor;
+            w.walk(actor, Vector3f(0, 0, 0), Vector3f(10, 0, 0));
+            pc_mtx34* const drawn = actor.buffer.mDraw[1][0];
+            c.change(w);
+            viewCalcMovieModels();
+            if ((actor.buffer.mDraw[1][0] != drawn) != c.calculated) std::fprintf(stdout, "case %s\n", c.name);
+            HCHECK((actor.buffer.mDraw[1][0] != drawn) == c.calculated);
+        });
+    }
+}
+
 // After an in-between frame every model, draw buffer and the camera hold
 // exactly the bytes they had before it, even when the section's drawing
 // re-entered packets into the buffers meanwhile.

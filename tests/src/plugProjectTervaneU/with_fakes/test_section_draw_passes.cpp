@@ -1,7 +1,7 @@
 // The section's draw passes on the recording graphics API: the order of
 // each viewport's buffers, fog and direct draws (the contract with the VR
 // renderer), the course backdrop in flat play and in the headset, and the
-// shadows by setting.
+// shadows by setting, and the view an immersive cutscene lends the frame.
 #include <gtest/gtest.h>
 
 #include "tests/support/fakes/include/Game/hooks/vr_controls.h"
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,17 @@
 #include "Game/Map/MapMgr.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
+#include "Game/Movie/movieInterp.h"
 #include "Game/PlayData/PlayData.h"
 #include "Game/Sections/SectionDrawPasses.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/Q3DDrawBuffer.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "QSystem/Q3D/Q3DPacket.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "QSystem/Q3D/hooks/plugProjectTervaneU.h"
 #include "Sys/DrawBuffer.h"
 #include "SysShape/Model.h"
 #include "Viewport.h"
@@ -40,6 +47,7 @@
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/fakes/pc_port/present/hooks/vr_render.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/null_map.h"
 
 using heaptest::inChild;
 
@@ -586,6 +594,113 @@ TEST(SectionDrawPasses, AnImmersiveCutsceneLendsTheOneViewItsViewForTheFrame) {
         HCHECK(views.asked.empty());
     });
     EXPECT_CHILD_OK(r);
+}
+
+// A cutscene actor's bare model: one joint at the origin and one draw matrix
+// in each of its two sets, so a view calculation writes the view itself into
+// the set it swaps in.
+struct ActorModel {
+    ActorModel() {
+        Q3DJointTree& tree = data.jointTree;
+        tree.jointCount = 1;
+        tree.drawMtxData.count = 1;
+        tree.drawMtxData.fullWeightCount = 1;
+        tree.drawMtxData.kinds = kinds;
+        tree.drawMtxData.indices = indices;
+        pc_mtx_identity(joint[0]);
+        buffer.jointTree = &tree;
+        buffer.jointMatrices = joint;
+        buffer.jointScaleFlags = noScale;
+        buffer.mDrawCount = 1;
+        buffer.mDraw[0] = &draws[0];
+        buffer.mDraw[1] = &draws[1];
+        buffer.mNormal[0] = &normals[0];
+        buffer.mNormal[1] = &normals[1];
+        model.modelData = &data;
+        model.mtxBuffer = &buffer;
+        model.flags = 0;
+        pc_mtx_identity(model.baseMatrix);
+    }
+    // The set a view calculation would write next, and the one it wrote.
+    const pc_mtx34& idle() const { return *buffer.mDraw[0][0]; }
+    const pc_mtx34& written() const { return *buffer.mDraw[1][0]; }
+
+    Q3DModelData data;
+    uint8_t kinds[1] = {0};
+    uint16_t indices[1] = {0};
+    uint8_t noScale[1] = {1};
+    pc_mtx34 joint[1] = {};
+    pc_mtx34 drawA[1] = {}, drawB[1] = {};
+    pc_mtx34* draws[2] = {drawA, drawB};
+    Q3DMtx33 normalA[1] = {}, normalB[1] = {};
+    Q3DMtx33* normals[2] = {normalA, normalB};
+    Q3DMtxBuffer buffer;
+    Q3DModel model;
+};
+
+bool sameMatrix(const pc_mtx34& a, const float b[3][4]) { return std::memcmp(a, b, sizeof(pc_mtx34)) == 0; }
+
+// The view an immersive cutscene lends the one shown viewport reaches the
+// cutscene's own actors as well: the frame writes it into the camera and the
+// current view, culls nothing, and has the captured actors calculate their
+// view under it, once; the camera gets its own view back after the frame.
+// Two shown viewports, a flat cutscene or no lent view leave the actors as
+// the update made them.
+TEST(SectionDrawPasses, TheLentViewReachesTheCutscenesActorsOnce) {
+    const struct {
+        const char* what;
+        bool immersive;
+        bool lent;
+        int viewports;
+        bool calculated;
+    } cases[] = {
+        {"immersive, one view", true, true, 1, true},
+        {"immersive, two views", true, true, 2, false},
+        {"flat cutscene", false, true, 1, false},
+        {"no view lent", true, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        auto r = inChild([&c] {
+            zbtest::fake::reset_all();
+            Game::resetDrawPassesForTest();
+            PassWorld world;
+            Viewport second;
+            LookAtCamera secondCamera;
+            second.setRect(Rectf{0.0f, 240.0f, 640.0f, 480.0f});
+            second.camera = &secondCamera;
+            if (c.viewports == 2) world.g.addViewport(&second);
+            zbtest::fake::sysshape::vr().immersive_cutscene = c.immersive;
+            auto& views = zbtest::fake::game::immersiveViews();
+            views.leadIn = c.lent;
+            const float lent[3][4] = {{0, 0, 1, 5}, {0, 1, 0, -7}, {-1, 0, 0, -300}};
+            const float untouched[3][4] = {};
+            std::memcpy(views.view, lent, sizeof lent);
+            // A cutscene tick on a map entered the actor; the update left
+            // the game camera's view current.
+            zbtest::NullMap map;
+            Game::mapMgr = &map;
+            ActorModel actor;
+            beginMovieRecording();
+            recordMovieModel(&actor.model);
+            captureMovieTick();
+            const Matrix34f own = *world.camera.getViewMatrix(false);
+            pc_mtx_copy(own.m, q3dSys.viewMatrix);
+            Game::drawFrame(world.section, world.g);
+            if (c.calculated) {
+                // One calculation: one swap, and the other set untouched.
+                HCHECK(&actor.written() == &actor.drawA[0]);
+                HCHECK(sameMatrix(actor.written(), lent));
+                HCHECK(sameMatrix(actor.idle(), untouched));
+            } else {
+                HCHECK(&actor.written() == &actor.drawB[0]);
+                HCHECK(sameMatrix(actor.written(), untouched));
+            }
+            HCHECK(std::memcmp(world.camera.getViewMatrix(false), &own, sizeof own) == 0);
+            resetMovieInterpolation();
+            Game::mapMgr = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
 }
 
 } // namespace
