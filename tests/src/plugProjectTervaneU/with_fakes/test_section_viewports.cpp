@@ -62,6 +62,15 @@ struct ViewWorld {
     PlayCameraFake& cam(int i) { return fakeOf(section.mPlayCameras[i]); }
 };
 
+// The section's two captains, set up and given back by the test body.
+struct Pool : zbtest::NaviPoolTest {
+    void TestBody() override {}
+    using NaviPoolTest::first;
+    using NaviPoolTest::second;
+    using NaviPoolTest::SetUp;
+    using NaviPoolTest::TearDown;
+};
+
 TEST(SectionViewports, TheSplitterShowsEachCaptainsCameraAndTheZoomSitsAbove) {
     auto r = inChild([] {
         systest::startSystem(false);
@@ -120,11 +129,6 @@ TEST(SectionViewports, APlayerModeStartsTheCameraHandOver) {
 // cameras then show one view, on camera 0's line of sight through the mean
 // target at the mean distance.
 TEST(SectionViewports, CloseCaptainsShareOneViewInCoop) {
-    struct Pool : zbtest::NaviPoolTest {
-        void TestBody() override {}
-        using NaviPoolTest::SetUp;
-        using NaviPoolTest::TearDown;
-    };
     auto r = inChild([] {
         systest::startSystem(false);
         zbtest::fake::reset_all();
@@ -163,13 +167,6 @@ TEST(SectionViewports, CloseCaptainsShareOneViewInCoop) {
 // camera 0's look once the two stand more than 12 apart across it; closer,
 // the focus stays where it was.
 TEST(SectionViewports, TheSharedViewFollowsTheCaptainTheRulesAreTold) {
-    struct Pool : zbtest::NaviPoolTest {
-        void TestBody() override {}
-        using NaviPoolTest::first;
-        using NaviPoolTest::second;
-        using NaviPoolTest::SetUp;
-        using NaviPoolTest::TearDown;
-    };
     struct Case {
         float firstX, secondX;
         int focus;
@@ -243,13 +240,6 @@ TEST(SectionViewports, AnInterpolatedCutsceneFrameKeepsItsBlendedCamera) {
 // In co-op both living captains take the split view by themselves, but not
 // while a co-op cutscene runs, and never outside co-op.
 TEST(SectionViewports, BothLivingCaptainsSplitTheViewOutsideACoopCutscene) {
-    struct Pool : zbtest::NaviPoolTest {
-        void TestBody() override {}
-        using NaviPoolTest::first;
-        using NaviPoolTest::second;
-        using NaviPoolTest::SetUp;
-        using NaviPoolTest::TearDown;
-    };
     struct Case {
         const char* what;
         bool twoCaptains, coopCutscene;
@@ -278,6 +268,62 @@ TEST(SectionViewports, BothLivingCaptainsSplitTheViewOutsideACoopCutscene) {
             pool.TearDown();
         });
         EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
+// Co-op's view player lays one captain's view over the whole screen (the
+// current viewport, the one the cutscene's actors are placed in), and the
+// splitter's steps through a cutscene keep it so; the split view comes
+// back with both. Nothing is bound on the way: each captain keeps his pad.
+// Outside co-op's two captains the view player lays nothing out.
+TEST(SectionViewports, TheCoopViewShowsOneCaptainAloneAndLeavesEveryPadWhereItIs) {
+    using Game::BaseGameSection;
+    struct Case {
+        uint32_t viewPlayer;
+        bool twoCaptains;
+        int alone; // -1 both views
+    } const cases[] = {{BaseGameSection::kSecondView, true, 1},
+                       {BaseGameSection::kFirstView, true, 0},
+                       {BaseGameSection::kSplitView, true, -1},
+                       {BaseGameSection::kSecondView, false, -1}};
+    for (const Case& c : cases) {
+        auto r = inChild([&c] {
+            systest::startSystem(false);
+            zbtest::fake::reset_all();
+            Pool pool;
+            pool.SetUp();
+            ViewWorld world;
+            Game::MoviePlayer movies;
+            world.section.initViewports(world.g);
+            zbtest::fake::sysVTU::modes().coopTwoCaptains = true;
+            Controller pads[2] = {Controller(0), Controller(1)};
+            for (int i = 0; i < 2; i++) world.section.mControllers[i] = &pads[i];
+            world.section.setPlayerMode(BaseGameSection::kSplitView);
+            world.section.setCamController();
+            HCHECK(pool.first->mController == &pads[0] && pool.second->mController == &pads[1]);
+            zbtest::fake::sysVTU::modes().coopTwoCaptains = c.twoCaptains;
+            world.section.setCoopViewPlayer(c.viewPlayer);
+            world.section.refreshCoopView();
+            for (int step = 0; step < 2; step++) {
+                for (int i = 0; i < 2; i++) HCHECK_EQ(world.g.getViewport(i)->isVisible(), c.alone < 0 || c.alone == i);
+                if (c.alone >= 0) {
+                    Viewport* shown = world.g.getViewport(c.alone);
+                    HCHECK_EQ(shown->width(), world.section.mSplitter->box.p2.x);
+                    HCHECK_EQ(shown->height(), world.section.mSplitter->box.p2.y);
+                    HCHECK(world.g.currentViewport == shown);
+                    HCHECK(movies.viewport == shown);
+                }
+                HCHECK(pool.first->mController == &pads[0] && pool.second->mController == &pads[1]);
+                world.section.updateSplitter();
+            }
+            world.section.setCoopViewPlayer(BaseGameSection::kSplitView);
+            world.section.refreshCoopView();
+            HCHECK(world.g.getViewport(0)->isVisible() && world.g.getViewport(1)->isVisible());
+            HCHECK(pool.first->mController == &pads[0] && pool.second->mController == &pads[1]);
+            Game::moviePlayer = nullptr;
+            pool.TearDown();
+        });
+        EXPECT_CHILD_OK(r) << c.viewPlayer << c.twoCaptains;
     }
 }
 
