@@ -316,7 +316,7 @@ private:
     void queueLoad();
     Navi* coopCutsceneCaptain() const;
     void takeCoopView();
-    void giveBackCoopView(bool coopCutscene);
+    void giveBackCoopView();
     void refuseScene(const char* why);
     MovieConfig* unlistedScene(const char* name);
     bool loadEngine();

@@ -365,7 +365,7 @@ public:
     uint32_t coopViewPlayer() const { return mCoopViewPlayer; }
     void refreshCoopView();
     // The captain whose view the screen shows alone while co-op's two
-    // captains play, or -1 for the section's own views.
+    // captains share one screen, or -1 for the section's own views.
     int coopViewAlone() const;
     // The split the screen lays out: the section's own, or one captain's
     // view alone while co-op's two captains play and the view player names

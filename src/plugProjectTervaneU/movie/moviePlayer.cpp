@@ -224,11 +224,9 @@ void MoviePlayer::takeCoopView() {
     showCoopView(uint32_t(captain->mIndex));
 }
 
-// After the last of co-op's cutscenes (none started in its end) both views
-// come back.
-void MoviePlayer::giveBackCoopView(bool coopCutscene) {
-    if (coopCutscene && mQueued == 0 && !isPlaying() && rules_coop_two_captains())
-        showCoopView(BaseGameSection::kSplitView);
+// Both views come back after co-op's cutscene.
+void MoviePlayer::giveBackCoopView() {
+    if (rules_coop_two_captains()) showCoopView(BaseGameSection::kSplitView);
 }
 
 int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQueue) {
@@ -636,7 +634,8 @@ void MoviePlayer::finishEnding() {
     std::fprintf(stderr, "[MoviePlayer] %s ended after %u frames\n", ended ? ended->folder : "", unsigned(frames));
     logCutscene(CutsceneEvent::Ended, ended ? ended->folder : nullptr, frames);
     if (callback) callback->invoke(ended, 0, value);
-    giveBackCoopView(coopCutscene);
+    // After the last of co-op's cutscenes, unless its end started another.
+    if (coopCutscene && mQueued == 0 && !isPlaying()) giveBackCoopView();
     if (gameSystem) gameSystem->startFadein(1.0f);
     if (mQueued > 0) {
         zs_reset_scene_seq_state();
@@ -676,9 +675,14 @@ void MoviePlayer::resume(int count, bool advance) {
     ++unsuspendCount;
 }
 
+// A co-op cutscene cut short gives both views back as well: nothing queued
+// starts after a stop, and the screen would keep one captain's view alone.
 void MoviePlayer::stop() {
     ++mStops;
-    if (mFlags & kCutscene) endActiveMovie();
+    if (!(mFlags & kCutscene)) return;
+    const bool coopCutscene = rules_coop_cutscene();
+    endActiveMovie();
+    if (coopCutscene) giveBackCoopView();
 }
 
 void MoviePlayer::reset() {

@@ -24,6 +24,7 @@
 #include "System.h"
 #include "Viewport.h"
 #include "Game/hooks/modes.h"
+#include "hooks/coop.h"
 #include "hooks/modes.h"
 #include "SysShape/hooks/vr_controls.h"
 
@@ -157,8 +158,11 @@ void BaseGameSection::setPlayerMode(int requested) {
     rules_coop_set_split(mode == kSplitView);
 }
 
+// Where the headset and the monitor each show one player's own full view,
+// each keeps his: the headset plays the cutscene round its own player, and
+// the monitor stays player 2's.
 int BaseGameSection::coopViewAlone() const {
-    if (!rules_coop_two_captains()) return -1;
+    if (!rules_coop_two_captains() || bw_coop_full_screen_viewports()) return -1;
     return mCoopViewPlayer == kFirstView || mCoopViewPlayer == kSecondView ? int(mCoopViewPlayer) : -1;
 }
 

@@ -1,7 +1,8 @@
 // The cutscene player in co-op play with both captains in it: a cutscene
 // about one of the captains marks co-op's cutscene (the section's views wait
 // for its end) and the section's view shows that captain alone, both kept
-// through the queued ones and given back after the last; the pads stay with
+// through the queued ones and given back after the last or with a stop; the
+// pads stay with
 // their captains throughout, and the script drives the shown captain's
 // camera; outside co-op nothing changes. The scenes are ones the list lacks,
 // which start and end within two frames.
@@ -102,6 +103,19 @@ TEST_F(MovieCoop, TheMarkAndTheViewStayThroughTheQueuedCutscenesAndGoAfterTheLas
     playOut();
     EXPECT_FALSE(coopMarked());
     EXPECT_EQ(section.coopViewPlayer(), uint32_t(BaseGameSection::kSplitView));
+}
+
+// Nothing queued starts after a stop: the views come back with it.
+TEST_F(MovieCoop, ACutsceneStoppedBehindAQueueGivesBothViewsBack) {
+    movies.focusNavi = second;
+    movies.play(MoviePlayArg("g99_not_listed", Vector3f(), 0.0f));
+    movies.play(MoviePlayArg("g98_not_listed", Vector3f(), 0.0f));
+    ASSERT_EQ(section.coopViewPlayer(), uint32_t(BaseGameSection::kSecondView));
+    movies.stop();
+    EXPECT_FALSE(movies.isPlaying());
+    EXPECT_FALSE(coopMarked());
+    EXPECT_EQ(section.coopViewPlayer(), uint32_t(BaseGameSection::kSplitView));
+    EXPECT_TRUE(padsWithTheirCaptains());
 }
 
 TEST_F(MovieCoop, OutsideCoopNothingIsMarkedAndTheViewStays) {
