@@ -227,9 +227,9 @@ public:
     int getMovieSkipState() const;
     Navi* getActiveNavi() const { return activeNavi ? activeNavi : focusNavi; }
     Camera* getActiveCamera() const { return activeCamera ? activeCamera : focusCamera; }
-    // The game camera the script's camera drives: the focus camera, else the
-    // player camera of the captain co-op shows alone, else the active
-    // captain's.
+    // The game camera the script's camera drives: the player camera of the
+    // captain co-op shows alone (unless the request named a camera of
+    // another kind), else the focus camera, else the active captain's.
     Camera* cutsceneCamera() const;
 
     // Set by the caller before `play`: the captain, camera and creature the

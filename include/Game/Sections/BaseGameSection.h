@@ -368,8 +368,7 @@ public:
     // captains share one screen, or -1 for the section's own views.
     int coopViewAlone() const;
     // The split the screen lays out: the section's own, or one captain's
-    // view alone while co-op's two captains play and the view player names
-    // him.
+    // view alone while `coopViewAlone` names him.
     float shownSplitRatio() const;
 
     // Fireflies: one placed anew within 520 units of the centre; whether

@@ -379,18 +379,20 @@ void MoviePlayer::updateLoading() {
     beginMovie();
 }
 
-// The script's camera drives the focus camera. When the caller set none it
-// drives the player camera of the captain whose view co-op shows alone (both
-// pads stay bound, so the active captain is not that one), else the active
-// captain's.
+// The script's camera drives the focus camera. While co-op shows one
+// captain's view alone it drives that captain's player camera instead of
+// none or of the other captain's (a fallen captain's scene names his own):
+// the script's picture is the same through either, and only the one on
+// screen shows it. Otherwise, with none named, the active captain's.
 Camera* MoviePlayer::cutsceneCamera() const {
-    if (focusCamera || !cameraMgr) return focusCamera;
+    if (!cameraMgr) return focusCamera;
     const BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
-    int index = section ? section->coopViewAlone() : -1;
-    if (index < 0) {
-        Navi* navi = naviMgr ? naviMgr->getActiveNavi() : nullptr;
-        index = navi ? navi->mIndex : -1;
-    }
+    const int alone = section ? section->coopViewAlone() : -1;
+    const bool namedPlayerCamera = focusCamera && (focusCamera == playerCamera(0) || focusCamera == playerCamera(1));
+    if (alone >= 0 && alone < CameraMgr::kCameras && (!focusCamera || namedPlayerCamera)) return playerCamera(alone);
+    if (focusCamera) return focusCamera;
+    Navi* navi = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    const int index = navi ? navi->mIndex : -1;
     return index >= 0 && index < CameraMgr::kCameras ? playerCamera(index) : nullptr;
 }
 

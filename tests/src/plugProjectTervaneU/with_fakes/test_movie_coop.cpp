@@ -130,30 +130,37 @@ TEST_F(MovieCoop, OutsideCoopNothingIsMarkedAndTheViewStays) {
 }
 
 // With both pads bound the first captain is the active one; the script
-// drives the camera of the captain the screen shows, unless the request
-// named a camera of its own.
-TEST_F(MovieCoop, TheScriptDrivesTheShownCaptainsCameraUnlessTheRequestNamedOne) {
+// drives the camera of the captain the screen shows, even where the request
+// named the other captain's (a fallen captain's scene), but not a camera of
+// another kind.
+TEST_F(MovieCoop, TheScriptDrivesTheShownCaptainsCameraUnlessTheRequestNamedAnotherKind) {
     zbtest::fake::game::PlayCameraFake views[2];
     CameraMgr cameras;
     for (int i = 0; i < CameraMgr::kCameras; ++i)
         cameras.mCameraObjList[i] = reinterpret_cast<Game::PlayCamera*>(&views[i]);
     cameraMgr = &cameras;
-    LookAtCamera named;
+    LookAtCamera other;
+    enum class Asked { None, OtherKind, SecondCaptains };
     struct Case {
         uint32_t shown;
-        bool twoCaptains, namedCamera;
-        int driven; // -1 the named camera
-    } const cases[] = {{BaseGameSection::kSecondView, true, false, 1},
-                       {BaseGameSection::kFirstView, true, false, 0},
-                       {BaseGameSection::kSplitView, true, false, 0},
-                       {BaseGameSection::kSecondView, false, false, 0},
-                       {BaseGameSection::kSecondView, true, true, -1}};
+        bool twoCaptains;
+        Asked asked;
+        int driven; // -1 the camera of another kind
+    } const cases[] = {{BaseGameSection::kSecondView, true, Asked::None, 1},
+                       {BaseGameSection::kFirstView, true, Asked::None, 0},
+                       {BaseGameSection::kSplitView, true, Asked::None, 0},
+                       {BaseGameSection::kSecondView, false, Asked::None, 0},
+                       {BaseGameSection::kFirstView, true, Asked::SecondCaptains, 0},
+                       {BaseGameSection::kSplitView, true, Asked::SecondCaptains, 1},
+                       {BaseGameSection::kSecondView, true, Asked::OtherKind, -1}};
     for (const Case& c : cases) {
         zbtest::fake::sysVTU::modes().coopTwoCaptains = c.twoCaptains;
         section.setCoopViewPlayer(c.shown);
-        movies.focusCamera = c.namedCamera ? &named : nullptr;
-        Camera* const want = c.driven < 0 ? static_cast<Camera*>(&named) : &views[c.driven];
-        EXPECT_EQ(movies.cutsceneCamera(), want) << c.shown << c.twoCaptains << c.namedCamera;
+        movies.focusCamera = c.asked == Asked::OtherKind        ? static_cast<Camera*>(&other)
+                             : c.asked == Asked::SecondCaptains ? static_cast<Camera*>(&views[1])
+                                                                : nullptr;
+        Camera* const want = c.driven < 0 ? static_cast<Camera*>(&other) : &views[c.driven];
+        EXPECT_EQ(movies.cutsceneCamera(), want) << c.shown << c.twoCaptains << int(c.asked);
     }
     movies.focusCamera = nullptr;
 }
