@@ -227,6 +227,10 @@ public:
     int getMovieSkipState() const;
     Navi* getActiveNavi() const { return activeNavi ? activeNavi : focusNavi; }
     Camera* getActiveCamera() const { return activeCamera ? activeCamera : focusCamera; }
+    // The game camera the script's camera drives: the player camera of the
+    // captain co-op shows alone (unless the request named a camera of
+    // another kind), else the focus camera, else the active captain's.
+    Camera* cutsceneCamera() const;
 
     // Set by the caller before `play`: the captain, camera and creature the
     // movie is about; cleared only by `stop` and `reset` (and the camera
@@ -311,7 +315,8 @@ public:
 private:
     void queueLoad();
     Navi* coopCutsceneCaptain() const;
-    void markCoopCutscene();
+    void takeCoopView();
+    void giveBackCoopView();
     void refuseScene(const char* why);
     MovieConfig* unlistedScene(const char* name);
     bool loadEngine();

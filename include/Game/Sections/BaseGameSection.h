@@ -297,6 +297,7 @@ public:
     WipeOutInFader* mWipeOutInFader = nullptr;
     // 0 or 1: one captain's view; 2: both captains in split view.
     uint32_t mPlayerMode = kFirstView;
+    uint32_t mCoopViewPlayer = kSplitView;
     float mSplitRatio = 1.0f;
     float mSplitSpeed = 0.0f;
     bool mSplitFlag = false;
@@ -356,6 +357,19 @@ public:
     void updateCameras();
     // Test-only: the view player of the last merge forgotten.
     static void resetCoopViewForTest();
+    // Co-op's view player: the captain whose view the screen shows alone
+    // (kFirstView or kSecondView), or kSplitView for the section's own
+    // views. Refreshing applies it to the viewports; every pad and every
+    // captain's controller stays where it is.
+    void setCoopViewPlayer(uint32_t player) { mCoopViewPlayer = player; }
+    uint32_t coopViewPlayer() const { return mCoopViewPlayer; }
+    void refreshCoopView();
+    // The captain whose view the screen shows alone while co-op's two
+    // captains share one screen, or -1 for the section's own views.
+    int coopViewAlone() const;
+    // The split the screen lays out: the section's own, or one captain's
+    // view alone while `coopViewAlone` names him.
+    float shownSplitRatio() const;
 
     // Fireflies: one placed anew within 520 units of the centre; whether
     // they show (the setting on, story above ground, an active captain);

@@ -203,13 +203,30 @@ Navi* MoviePlayer::coopCutsceneCaptain() const {
     return naviMgr ? naviMgr->getAliveNavi() : nullptr;
 }
 
-// Co-op's views wait for the cutscene of one of its captains. The section's
-// view is not switched to that captain's: the player mode's change takes the
-// captains' pads, and the headset player's skip with them.
-void MoviePlayer::markCoopCutscene() {
+namespace {
+// The section's co-op view shows `player` (a captain alone, or both): only
+// which camera the screen shows changes, never whose pad is whose.
+void showCoopView(uint32_t player) {
+    BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
+    if (!section || section->coopViewPlayer() == player) return;
+    section->setCoopViewPlayer(player);
+    section->refreshCoopView();
+}
+} // namespace
+
+// Co-op's views wait for the cutscene of one of its captains, and the screen
+// shows that captain's view alone while it plays.
+void MoviePlayer::takeCoopView() {
     if (!rules_coop_two_captains()) return;
     Navi* captain = coopCutsceneCaptain();
-    if (captain && (captain->mIndex == 0 || captain->mIndex == 1)) rules_coop_set_cutscene(true);
+    if (!captain || (captain->mIndex != 0 && captain->mIndex != 1)) return;
+    rules_coop_set_cutscene(true);
+    showCoopView(uint32_t(captain->mIndex));
+}
+
+// Both views come back after co-op's cutscene.
+void MoviePlayer::giveBackCoopView() {
+    if (rules_coop_two_captains()) showCoopView(BaseGameSection::kSplitView);
 }
 
 int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQueue) {
@@ -231,7 +248,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
         return kQueued;
     }
     if (Screen::game2DMgr) Screen::game2DMgr->startFinalFloorMovie();
-    markCoopCutscene();
+    takeCoopView();
     activeNavi = focusNavi;
     activeCamera = focusCamera;
     if (cameraMgr) cameraMgr->controlOff(CameraMgr::kBoth);
@@ -362,15 +379,27 @@ void MoviePlayer::updateLoading() {
     beginMovie();
 }
 
-// The script's camera drives the focus camera, or the active captain's
-// player camera when the caller set none.
+// The script's camera drives the focus camera. While co-op shows one
+// captain's view alone it drives that captain's player camera instead of
+// none or of the other captain's (a fallen captain's scene names his own):
+// the script's picture is the same through either, and only the one on
+// screen shows it. Otherwise, with none named, the active captain's.
+Camera* MoviePlayer::cutsceneCamera() const {
+    if (!cameraMgr) return focusCamera;
+    const BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
+    const int alone = section ? section->coopViewAlone() : -1;
+    const bool namedPlayerCamera = focusCamera && (focusCamera == playerCamera(0) || focusCamera == playerCamera(1));
+    if (alone >= 0 && alone < CameraMgr::kCameras && (!focusCamera || namedPlayerCamera)) return playerCamera(alone);
+    if (focusCamera) return focusCamera;
+    Navi* navi = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    const int index = navi ? navi->mIndex : -1;
+    return index >= 0 && index < CameraMgr::kCameras ? playerCamera(index) : nullptr;
+}
+
 void MoviePlayer::setupCamera() {
     Z2QST::ObjectCamera* object = mObjectSystem->findCameraByName("MyCamera");
     if (!object) object = mObjectSystem->findCameraByName("camera");
-    Camera* camera = focusCamera;
-    Navi* navi = naviMgr ? naviMgr->getActiveNavi() : nullptr;
-    if (!camera && navi && cameraMgr && navi->mIndex >= 0 && navi->mIndex < CameraMgr::kCameras)
-        camera = playerCamera(navi->mIndex);
+    Camera* camera = cutsceneCamera();
     ZSDemoListener heard;
     if (object && camera) {
         object->bind(camera);
@@ -607,6 +636,8 @@ void MoviePlayer::finishEnding() {
     std::fprintf(stderr, "[MoviePlayer] %s ended after %u frames\n", ended ? ended->folder : "", unsigned(frames));
     logCutscene(CutsceneEvent::Ended, ended ? ended->folder : nullptr, frames);
     if (callback) callback->invoke(ended, 0, value);
+    // After the last of co-op's cutscenes, unless its end started another.
+    if (coopCutscene && mQueued == 0 && !isPlaying()) giveBackCoopView();
     if (gameSystem) gameSystem->startFadein(1.0f);
     if (mQueued > 0) {
         zs_reset_scene_seq_state();
@@ -646,9 +677,14 @@ void MoviePlayer::resume(int count, bool advance) {
     ++unsuspendCount;
 }
 
+// A co-op cutscene cut short gives both views back as well: nothing queued
+// starts after a stop, and the screen would keep one captain's view alone.
 void MoviePlayer::stop() {
     ++mStops;
-    if (mFlags & kCutscene) endActiveMovie();
+    if (!(mFlags & kCutscene)) return;
+    const bool coopCutscene = rules_coop_cutscene();
+    endActiveMovie();
+    if (coopCutscene) giveBackCoopView();
 }
 
 void MoviePlayer::reset() {

@@ -146,7 +146,7 @@ void BaseGameSection::updateCoopMergedCamera() {
     const int viewPlayer = rules_coop_view_player(0);
     if (viewPlayer == g_coopView.viewPlayer) return;
     g_coopView.viewPlayer = viewPlayer;
-    if (mPlayerMode == kSplitView && mSplitSpeed == 0.0f && mSplitter) mSplitter->split(0.5f);
+    if (mPlayerMode == kSplitView && mSplitSpeed == 0.0f && mSplitter) mSplitter->split(shownSplitRatio());
 }
 
 // Both cameras slide towards one shared eye and target while the captains

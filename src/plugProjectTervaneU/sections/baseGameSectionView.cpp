@@ -24,6 +24,7 @@
 #include "System.h"
 #include "Viewport.h"
 #include "Game/hooks/modes.h"
+#include "hooks/coop.h"
 #include "hooks/modes.h"
 #include "SysShape/hooks/vr_controls.h"
 
@@ -83,6 +84,21 @@ void takeOverView(PlayCamera* to, PlayCamera* from) {
 // sits above the appraisal window.
 constexpr float kZoomLift = 80.0f;
 
+// The viewport on screen for what is placed in "the" view (the current
+// viewport) and for the stage's lights.
+void showViewport(Graphics* g, GameLightMgr* lights, int index) {
+    if (!g || index < 0 || index >= g->viewportCount) return;
+    Viewport* shown = g->getViewport(index);
+    g->currentViewport = shown;
+    if (lights) game_light_set_view(*lights, shown);
+}
+
+// The cutscenes' plain actors are placed in the viewport of the captain in
+// view.
+void lendViewportToMovies(Graphics* g, int view) {
+    if (moviePlayer && g && view >= 0 && view < g->viewportCount) moviePlayer->viewport = g->getViewport(view);
+}
+
 } // namespace
 
 void BaseGameSection::initViewports(Graphics& g) {
@@ -113,7 +129,6 @@ void BaseGameSection::setPlayerMode(int requested) {
     const int mode = rules_coop_two_captains() && !rules_coop_cutscene() ? coopMode() : requested;
     release(captain(0));
     release(captain(1));
-    Viewport* shown = nullptr;
     switch (mode) {
     case kFirstView:
         mSplitRatio = 1.0f;
@@ -121,7 +136,7 @@ void BaseGameSection::setPlayerMode(int requested) {
         if (mSplitter) mSplitter->split(1.0f);
         takeOverView(mPlayCameras[0], mPlayCameras[1]);
         if (cameraMgr) cameraMgr->changePlayerMode(kFirstView, mCameraChangeCallback);
-        if (graphics && graphics->viewportCount > 0) shown = graphics->getViewport(0);
+        showViewport(graphics, mLightMgr, 0);
         break;
     case kSecondView:
         mSplitRatio = 0.0f;
@@ -129,7 +144,7 @@ void BaseGameSection::setPlayerMode(int requested) {
         if (mSplitter) mSplitter->split(0.0f);
         takeOverView(mPlayCameras[1], mPlayCameras[0]);
         if (cameraMgr) cameraMgr->changePlayerMode(kSecondView, mCameraChangeCallback);
-        if (graphics && graphics->viewportCount > 1) shown = graphics->getViewport(1);
+        showViewport(graphics, mLightMgr, 1);
         break;
     case kSplitView:
         mSplitRatio = 0.5f;
@@ -139,12 +154,34 @@ void BaseGameSection::setPlayerMode(int requested) {
         break;
     default: break;
     }
-    if (shown) {
-        graphics->currentViewport = shown;
-        if (mLightMgr) game_light_set_view(*mLightMgr, shown);
-    }
     mPlayerMode = uint32_t(mode);
     rules_coop_set_split(mode == kSplitView);
+}
+
+// Where the headset and the monitor each show one player's own full view,
+// each keeps his: the headset plays the cutscene round its own player, and
+// the monitor stays player 2's.
+int BaseGameSection::coopViewAlone() const {
+    if (!rules_coop_two_captains() || bw_coop_full_screen_viewports()) return -1;
+    return mCoopViewPlayer == kFirstView || mCoopViewPlayer == kSecondView ? int(mCoopViewPlayer) : -1;
+}
+
+float BaseGameSection::shownSplitRatio() const {
+    const int alone = coopViewAlone();
+    if (alone < 0) return mSplitRatio;
+    return alone == 0 ? 1.0f : 0.0f;
+}
+
+// One captain's view fills the screen, current, lit and lent to the
+// cutscene's actors, or the section's own views come back. It binds
+// nothing: both pads stay with their captains, so each player keeps his
+// skip of the cutscene.
+void BaseGameSection::refreshCoopView() {
+    if (mSplitter) mSplitter->split(shownSplitRatio());
+    int shown = coopViewAlone();
+    if (shown < 0) shown = mPlayerMode == kFirstView ? 0 : mPlayerMode == kSecondView ? 1 : -1;
+    showViewport(graphics, mLightMgr, shown);
+    lendViewportToMovies(graphics, shown);
 }
 
 namespace {
@@ -152,12 +189,6 @@ namespace {
 // one there is nobody to tell.
 void hearFromPlayer(uint8_t player) {
     if (ZSM::ObjCalcBase::getInstance()) ZSM::setSinglePlayerNo(player);
-}
-
-// The cutscenes' plain actors are placed in the viewport of the captain in
-// view.
-void lendViewportToMovies(Graphics* g, int view) {
-    if (moviePlayer && g && view < g->viewportCount) moviePlayer->viewport = g->getViewport(view);
 }
 } // namespace
 
@@ -335,7 +366,7 @@ void BaseGameSection::updateSplitter() {
         break;
     default: break;
     }
-    if (mSplitter) mSplitter->split(mSplitRatio);
+    if (mSplitter) mSplitter->split(shownSplitRatio());
 }
 
 } // namespace Game

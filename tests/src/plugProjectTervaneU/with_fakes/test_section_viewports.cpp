@@ -27,6 +27,7 @@
 #include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/null_map.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
+#include "tests/support/fakes/include/hooks/coop.h"
 #include "tests/support/fakes/include/hooks/modes.h"
 
 using heaptest::inChild;
@@ -60,6 +61,31 @@ struct ViewWorld {
         Game::gameSystem = nullptr;
     }
     PlayCameraFake& cam(int i) { return fakeOf(section.mPlayCameras[i]); }
+};
+
+// The section's two captains, set up and given back by the test body.
+struct Pool : zbtest::NaviPoolTest {
+    void TestBody() override {}
+    using NaviPoolTest::first;
+    using NaviPoolTest::second;
+    using NaviPoolTest::SetUp;
+    using NaviPoolTest::TearDown;
+};
+
+// Both captains of the pool beside the section's viewports and a cutscene
+// player, in a child whose system has started.
+struct CaptainsWorld {
+    Pool pool;
+    ViewWorld world;
+    Game::MoviePlayer movies;
+    CaptainsWorld() {
+        pool.SetUp();
+        world.section.initViewports(world.g);
+    }
+    ~CaptainsWorld() {
+        Game::moviePlayer = nullptr;
+        pool.TearDown();
+    }
 };
 
 TEST(SectionViewports, TheSplitterShowsEachCaptainsCameraAndTheZoomSitsAbove) {
@@ -120,11 +146,6 @@ TEST(SectionViewports, APlayerModeStartsTheCameraHandOver) {
 // cameras then show one view, on camera 0's line of sight through the mean
 // target at the mean distance.
 TEST(SectionViewports, CloseCaptainsShareOneViewInCoop) {
-    struct Pool : zbtest::NaviPoolTest {
-        void TestBody() override {}
-        using NaviPoolTest::SetUp;
-        using NaviPoolTest::TearDown;
-    };
     auto r = inChild([] {
         systest::startSystem(false);
         zbtest::fake::reset_all();
@@ -163,13 +184,6 @@ TEST(SectionViewports, CloseCaptainsShareOneViewInCoop) {
 // camera 0's look once the two stand more than 12 apart across it; closer,
 // the focus stays where it was.
 TEST(SectionViewports, TheSharedViewFollowsTheCaptainTheRulesAreTold) {
-    struct Pool : zbtest::NaviPoolTest {
-        void TestBody() override {}
-        using NaviPoolTest::first;
-        using NaviPoolTest::second;
-        using NaviPoolTest::SetUp;
-        using NaviPoolTest::TearDown;
-    };
     struct Case {
         float firstX, secondX;
         int focus;
@@ -243,13 +257,6 @@ TEST(SectionViewports, AnInterpolatedCutsceneFrameKeepsItsBlendedCamera) {
 // In co-op both living captains take the split view by themselves, but not
 // while a co-op cutscene runs, and never outside co-op.
 TEST(SectionViewports, BothLivingCaptainsSplitTheViewOutsideACoopCutscene) {
-    struct Pool : zbtest::NaviPoolTest {
-        void TestBody() override {}
-        using NaviPoolTest::first;
-        using NaviPoolTest::second;
-        using NaviPoolTest::SetUp;
-        using NaviPoolTest::TearDown;
-    };
     struct Case {
         const char* what;
         bool twoCaptains, coopCutscene;
@@ -263,21 +270,74 @@ TEST(SectionViewports, BothLivingCaptainsSplitTheViewOutsideACoopCutscene) {
         auto r = inChild([&c] {
             systest::startSystem(false);
             zbtest::fake::reset_all();
-            Pool pool;
-            pool.SetUp();
-            pool.first->setAlive(true);
-            pool.second->setAlive(true);
-            ViewWorld world;
-            Game::MoviePlayer movies;
-            world.section.initViewports(world.g);
+            CaptainsWorld w;
+            w.pool.first->setAlive(true);
+            w.pool.second->setAlive(true);
             zbtest::fake::sysVTU::modes().coopTwoCaptains = c.twoCaptains;
             zbtest::fake::game::recordKeys().coopCutscene = c.coopCutscene;
-            world.section.checkCoopSplit();
-            HCHECK_EQ(world.section.mPlayerMode, c.mode);
-            Game::moviePlayer = nullptr;
-            pool.TearDown();
+            w.world.section.checkCoopSplit();
+            HCHECK_EQ(w.world.section.mPlayerMode, c.mode);
         });
         EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
+// Co-op's view player lays one captain's view over the whole screen (the
+// current viewport, the one the cutscene's actors are placed in), and the
+// splitter's steps through a cutscene keep it so; the split view comes
+// back with both. Nothing is bound on the way: each captain keeps his pad.
+// Outside co-op's two captains, or with a headset and a monitor showing one
+// player each, the view player lays nothing out.
+TEST(SectionViewports, TheCoopViewShowsOneCaptainAloneAndLeavesEveryPadWhereItIs) {
+    using Game::BaseGameSection;
+    struct Case {
+        uint32_t viewPlayer;
+        bool twoCaptains, headsetAndMonitor;
+        int alone; // -1 both views
+    } const cases[] = {{BaseGameSection::kSecondView, true, false, 1},
+                       {BaseGameSection::kFirstView, true, false, 0},
+                       {BaseGameSection::kSplitView, true, false, -1},
+                       {BaseGameSection::kSecondView, false, false, -1},
+                       {BaseGameSection::kSecondView, true, true, -1}};
+    for (const Case& c : cases) {
+        auto r = inChild([&c] {
+            systest::startSystem(false);
+            zbtest::fake::reset_all();
+            CaptainsWorld w;
+            Game::BaseGameSection& section = w.world.section;
+            Graphics& g = w.world.g;
+            Game::Navi* const captains[2] = {w.pool.first, w.pool.second};
+            zbtest::fake::sysVTU::modes().coopTwoCaptains = true;
+            Controller pads[2] = {Controller(0), Controller(1)};
+            for (int i = 0; i < 2; i++) section.mControllers[i] = &pads[i];
+            const auto padsStay = [&] {
+                return captains[0]->mController == &pads[0] && captains[1]->mController == &pads[1];
+            };
+            section.setPlayerMode(BaseGameSection::kSplitView);
+            section.setCamController();
+            HCHECK(padsStay());
+            zbtest::fake::sysVTU::modes().coopTwoCaptains = c.twoCaptains;
+            zbtest::fake::sysVTU::coop().fullScreenViewports = c.headsetAndMonitor;
+            section.setCoopViewPlayer(c.viewPlayer);
+            section.refreshCoopView();
+            for (int step = 0; step < 2; step++) {
+                for (int i = 0; i < 2; i++) HCHECK_EQ(g.getViewport(i)->isVisible(), c.alone < 0 || c.alone == i);
+                if (c.alone >= 0) {
+                    Viewport* shown = g.getViewport(c.alone);
+                    HCHECK_EQ(shown->width(), section.mSplitter->box.p2.x);
+                    HCHECK_EQ(shown->height(), section.mSplitter->box.p2.y);
+                    HCHECK(g.currentViewport == shown);
+                    HCHECK(w.movies.viewport == shown);
+                }
+                HCHECK(padsStay());
+                section.updateSplitter();
+            }
+            section.setCoopViewPlayer(BaseGameSection::kSplitView);
+            section.refreshCoopView();
+            HCHECK(g.getViewport(0)->isVisible() && g.getViewport(1)->isVisible());
+            HCHECK(padsStay());
+        });
+        EXPECT_CHILD_OK(r) << c.viewPlayer << c.twoCaptains << c.headsetAndMonitor;
     }
 }
 
