@@ -2,6 +2,7 @@
 // manager's hook so that a program linking the hooks' fakes beside this
 // module takes each from one place.
 #include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Pellets/Pellet.h"
 #include "Game/Fauna/Pelplant.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
@@ -18,6 +19,10 @@ bool game_enemy_has_life(Game::Creature& enemy) {
     Game::EnemyBase& e = asEnemy(enemy);
     return e.life > 0.0f && (e.statusFlags & Game::EnemyBase::Alive);
 }
+
+void game_enemy_set_life(Game::Creature& enemy, float life) { asEnemy(enemy).life = life; }
+
+bool game_enemy_mgr_exists() { return Game::generalEnemyMgr != nullptr; }
 
 bool game_enemy_releases_followers(Game::Creature& enemy) { return asEnemy(enemy).releasesFollowers(); }
 
