@@ -11,6 +11,7 @@
 
 namespace Game {
 
+class Creature;
 class Navi;
 
 namespace navi_frame {
@@ -64,6 +65,16 @@ void resetForTest();
 void runMusicLog(Navi& navi);
 void runCollisionLog(Navi& navi);
 void runEnemyTest(Navi& navi);
+// What the probes ask of the enemy framework; a test may answer it itself.
+struct ProbePeers {
+    bool (*enemyMgrExists)();
+    // The living enemies written while there is room; how many there are.
+    int (*collectEnemies)(Creature** out, int capacity);
+    int (*enemyTypeId)(Creature& enemy);
+    void (*setEnemyLife)(Creature& enemy, float life);
+    bool (*isKnownEnemy)(const void* object);
+};
+ProbePeers& probePeers();
 void resetProbesForTest();
 
 } // namespace navi_frame

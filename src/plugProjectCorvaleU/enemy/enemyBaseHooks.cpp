@@ -2,7 +2,6 @@
 // manager's hook so that a program linking the hooks' fakes beside this
 // module takes each from one place.
 #include "Game/Enemies/EnemyBase.h"
-#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Pellets/Pellet.h"
 #include "Game/Fauna/Pelplant.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
@@ -21,8 +20,6 @@ bool game_enemy_has_life(Game::Creature& enemy) {
 }
 
 void game_enemy_set_life(Game::Creature& enemy, float life) { asEnemy(enemy).life = life; }
-
-bool game_enemy_mgr_exists() { return Game::generalEnemyMgr != nullptr; }
 
 bool game_enemy_releases_followers(Game::Creature& enemy) { return asEnemy(enemy).releasesFollowers(); }
 

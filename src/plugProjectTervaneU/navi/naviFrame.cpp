@@ -194,8 +194,7 @@ bool immersiveInCaptain(int player) {
 // setting is asked on every path.
 void chooseFirstPerson(Navi& navi, int player) {
     const bool firstPerson = settings_first_person_active(player);
-    const bool embodied =
-        (firstPerson && !cutsceneActive()) || headsetInCaptain(player) || immersiveInCaptain(player);
+    const bool embodied = (firstPerson && !cutsceneActive()) || headsetInCaptain(player) || immersiveInCaptain(player);
     firstPersonCaptain[player] = embodied ? &navi : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CollInfo.h"
 #include "Game/Map/MapMgr.h"
@@ -25,9 +26,7 @@
 #include "ZSSystem/DirectedSeq.h"
 #include "ZSSystem/Director.h"
 #include "ZSSystem/Scene.h"
-#include "ZSSystem/SysIF.h"
 #include "pc_port/bramlow_stubs/os/play_clock.h"
-#include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game {
@@ -73,6 +72,23 @@ struct Probes {
     EnemyTest enemy;
 };
 Probes g_probes;
+
+ProbePeers hostPeers() {
+    return {game_enemy_mgr_exists, game_enemies_collect, game_enemy_type_id, game_enemy_set_life, Navi::isKnownEnemy};
+}
+ProbePeers g_peers = hostPeers();
+
+// The living enemies, in the enemy managers' order.
+std::vector<Creature*> livingEnemies() {
+    std::vector<Creature*> enemies(64);
+    int count = g_peers.collectEnemies(enemies.data(), int(enemies.size()));
+    if (count > int(enemies.size())) {
+        enemies.resize(size_t(count));
+        count = g_peers.collectEnemies(enemies.data(), count);
+    }
+    enemies.resize(size_t(std::max(count, 0)));
+    return enemies;
+}
 
 bool switchSet(int& value, const char* name) {
     if (value == kUnread) value = std::getenv(name) ? 1 : 0;
@@ -129,8 +145,7 @@ void appendTracks(std::string& details, ZSSystem::DirectedBgm& music) {
 }
 
 bool directed(int kind) {
-    return kind == ZSSystem::SeqBase::kDirected || kind == ZSSystem::SeqBase::kAuto ||
-           kind == ZSSystem::SeqBase::kJump;
+    return kind == ZSSystem::SeqBase::kDirected || kind == ZSSystem::SeqBase::kAuto || kind == ZSSystem::SeqBase::kJump;
 }
 
 std::string musicDetails(ZSSystem::SeqBase& seq, int kind, bool playing) {
@@ -158,10 +173,8 @@ void logSceneMusic(ZSSystem::Scene& scene, int number) {
 
 float nearestEnemyDistance(const Navi& navi) {
     float nearest = kNoDistance;
-    walkEnemies(-1, [&](Creature* enemy) {
+    for (Creature* enemy : livingEnemies())
         if (enemy->isAlive()) nearest = std::min(nearest, (enemy->getPosition() - navi.position).length());
-        return true;
-    });
     return nearest;
 }
 
@@ -173,10 +186,9 @@ int squadCount(const Navi& navi) {
     return members;
 }
 
-bool musicPlaysHere() {
-    return ZSSystem::SysIF::get() && ZSSystem::sceneMgr && ZSSystem::sceneMgr->root &&
-           ZSSystem::sceneMgr->root->child;
-}
+// The sound system makes the scene manager as it starts; a current scene
+// hangs below its root.
+bool musicPlaysHere() { return ZSSystem::sceneMgr && ZSSystem::sceneMgr->root && ZSSystem::sceneMgr->root->child; }
 
 // --- the collision log -------------------------------------------------------
 
@@ -188,8 +200,8 @@ void listCaptainParts(Navi& navi) {
         std::printf("[Brimwater] coll: captain part '%s' type %d radius %.1f at (%.1f %.1f %.1f) from his feet\n",
                     parts[i]->tag.getStr(), int(parts[i]->type), parts[i]->radius, at.x, at.y, at.z);
     }
-    std::printf("[Brimwater] coll: mHitSize %.1f, getMapCollisionRadius %.1f\n",
-                navi.mParms->naviParms.collSize.value, FakeZibbi::kRadius);
+    std::printf("[Brimwater] coll: mHitSize %.1f, getMapCollisionRadius %.1f\n", navi.mParms->naviParms.collSize.value,
+                FakeZibbi::kRadius);
 }
 
 void logSquadNearest(const Navi& navi) {
@@ -233,7 +245,7 @@ int readPinMode(EnemyTest& t) {
 
 bool isCandidate(const EnemyTest& t, Creature& enemy) {
     if (!enemy.isAlive()) return false;
-    if (!t.text.empty() && t.text[0] == '1') return game_enemy_type_id(enemy) != 0;
+    if (!t.text.empty() && t.text[0] == '1') return g_peers.enemyTypeId(enemy) != 0;
     const char* name = enemy.getCreatureName();
     return name && std::strstr(name, t.text.c_str());
 }
@@ -241,16 +253,15 @@ bool isCandidate(const EnemyTest& t, Creature& enemy) {
 Creature* nearestCandidate(const EnemyTest& t, const Navi& navi) {
     Creature* nearest = nullptr;
     float best = 0.0f;
-    walkEnemies(-1, [&](Creature* enemy) {
-        if (!isCandidate(t, *enemy)) return true;
+    for (Creature* enemy : livingEnemies()) {
+        if (!isCandidate(t, *enemy)) continue;
         const float d = (enemy->getPosition() - navi.position).length();
         std::printf("[Brimwater] test enemy: there is %s at %.0f units\n", enemy->getCreatureName(), d);
         if (!nearest || d < best) {
             nearest = enemy;
             best = d;
         }
-        return true;
-    });
+    }
     return nearest;
 }
 
@@ -269,10 +280,11 @@ void listEnemyParts(Creature& enemy) {
     for (int i = 0; i < count; ++i) {
         const CollPart& part = *parts[i];
         const Vector3f at = part.center - middle;
-        std::printf("[Brimwater] test enemy: part '%s' (special '%s'%s) type %d radius %.1f at (%.1f %.1f %.1f) from "
-                    "its middle\n",
-                    part.tag.getStr(), part.specialTag.getStr(), part.tag.getStr()[0] == 's' ? ", a Zibbet holds on" : "",
-                    int(part.type), part.radius, at.x, at.y, at.z);
+        std::printf(
+            "[Brimwater] test enemy: part '%s' (special '%s'%s) type %d radius %.1f at (%.1f %.1f %.1f) from "
+            "its middle\n",
+            part.tag.getStr(), part.specialTag.getStr(), part.tag.getStr()[0] == 's' ? ", a Zibbet holds on" : "",
+            int(part.type), part.radius, at.x, at.y, at.z);
     }
 }
 
@@ -284,9 +296,10 @@ void putCaptainBefore(Navi& navi, Creature& enemy, const Heading& h) {
     const Vector3f spot = onTheGround(Vector3f(middle.x - h.x * gap, middle.y, middle.z - h.z * gap));
     navi.setPosition(spot, false);
     navi.faceDir = std::atan2(h.x, h.z);
-    std::printf("[Brimwater] test enemy: %s (radius %.1f) at (%.1f %.1f %.1f); the captain put %.0f units from its "
-                "middle, ahead of you\n",
-                enemy.getCreatureName(), Navi::getTargetRadius(&enemy), middle.x, middle.y, middle.z, gap);
+    std::printf(
+        "[Brimwater] test enemy: %s (radius %.1f) at (%.1f %.1f %.1f); the captain put %.0f units from its "
+        "middle, ahead of you\n",
+        enemy.getCreatureName(), Navi::getTargetRadius(&enemy), middle.x, middle.y, middle.z, gap);
     listEnemyParts(enemy);
 }
 
@@ -306,8 +319,8 @@ void startEnemyTest(EnemyTest& t, Navi& navi, const Heading& h) {
 }
 
 void dropGoneEnemies(EnemyTest& t) {
-    if (t.target && !Navi::isKnownEnemy(t.target)) t.target = nullptr;
-    if (t.pinned && !Navi::isKnownEnemy(t.pinned)) t.pinned = nullptr;
+    if (t.target && !g_peers.isKnownEnemy(t.target)) t.target = nullptr;
+    if (t.pinned && !g_peers.isKnownEnemy(t.pinned)) t.pinned = nullptr;
 }
 
 void logPinnedParts(Navi& navi, Creature& enemy, const Heading& h) {
@@ -320,9 +333,10 @@ void logPinnedParts(Navi& navi, Creature& enemy, const Heading& h) {
         const Vector3f d = part.center - navi.position;
         const float ahead = d.x * h.x + d.z * h.z;
         const float right = -d.x * h.z + d.z * h.x;
-        std::printf("[Brimwater] test enemy: its part (radius %.2f m) %.2f m ahead, %.2f m to your right, %.2f m up "
-                    "from the captain's middle\n",
-                    part.radius / metre, ahead / metre, right / metre, d.y / metre);
+        std::printf(
+            "[Brimwater] test enemy: its part (radius %.2f m) %.2f m ahead, %.2f m to your right, %.2f m up "
+            "from the captain's middle\n",
+            part.radius / metre, ahead / metre, right / metre, d.y / metre);
     }
 }
 
@@ -342,7 +356,7 @@ void holdPinned(EnemyTest& t, Navi& navi, float frameTime) {
     } else {
         navi.setPosition(onTheGround(enemy.getPosition() + t.captainOffset), false);
     }
-    game_enemy_set_life(enemy, kPinnedLife);
+    g_peers.setEnemyLife(enemy, kPinnedLife);
     t.partSeconds += frameTime;
     Heading h;
     if (t.partSeconds < 1.0f || !enemy.collTree || !headHeading(h)) return;
@@ -391,14 +405,19 @@ void runCollisionLog(Navi& navi) {
 void runEnemyTest(Navi& navi) {
     EnemyTest& t = g_probes.enemy;
     Heading h;
-    if (readEnemySwitch(t) && game_enemy_mgr_exists() && headHeading(h)) startEnemyTest(t, navi, h);
+    if (readEnemySwitch(t) && g_peers.enemyMgrExists() && headHeading(h)) startEnemyTest(t, navi, h);
     dropGoneEnemies(t);
     const float frameTime = systemFrameTime();
     holdPinned(t, navi, frameTime);
     logTargetDistance(t, navi, frameTime);
 }
 
-void resetProbesForTest() { g_probes = Probes{}; }
+ProbePeers& probePeers() { return g_peers; }
+
+void resetProbesForTest() {
+    g_probes = Probes{};
+    g_peers = hostPeers();
+}
 
 } // namespace navi_frame
 } // namespace Game
