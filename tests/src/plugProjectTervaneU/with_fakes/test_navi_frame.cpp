@@ -692,16 +692,20 @@ TEST_F(NaviFrameProbes, CollisionLogListsHisPartsOnceThenTheSquadEveryTwoSeconds
     std::deque<CollPart> parts;
     CollTree tree;
     CollTree* own = navi->collTree;
-    navi->collTree = &tree;
     navi->position = Vector3f(10, 0, 0);
     addPart(tree, parts, "body", Vector3f(10, 8, 0), 9.0f);
     NamedEnemy a("a", Vector3f(13, 0, 4)), b("b", Vector3f(10, 5, 20));
     CPlate& plate = *navi->mPlate;
+    ASSERT_GE(plate.mCapacity, 2);
     const int used = plate.mUsed;
     plate.mSlots[0].creature = &a;
     plate.mSlots[1].creature = &b;
     plate.mUsed = 2;
-    EXPECT_EQ(frames(120), "");
+    // A tree without a root has nothing to tell.
+    CollTree empty;
+    navi->collTree = &empty;
+    EXPECT_EQ(frames(121), "");
+    navi->collTree = &tree;
     const std::string first = frames(1);
     char hit[96];
     std::snprintf(hit, sizeof hit, "[Brimwater] coll: mHitSize %.1f, getMapCollisionRadius 8.5\n",
