@@ -2,7 +2,8 @@
 // What a captain does every frame besides moving and animating: the presence
 // texts, the developer keys and probes, the first-person choice and the
 // effects the headset hides, his frame timers, the A prompts beside holes,
-// caves and geysers, his trail, the battle's card and his current state. The state below is shared by both captains.
+// caves and geysers, his trail, the battle's card and his current state.
+// The state below is shared by both captains.
 #pragma once
 
 #include <string>
