@@ -25,6 +25,7 @@
 #include "Game/hooks/coop.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/settings.h"
+#include "Game/hooks/vr_controls.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "SysShape/hooks/vr_view.h"
 #include "FrameLoopServices.h"
@@ -84,9 +85,23 @@ Vector3f spiralPoint(const Navi& navi, int n) {
     return at;
 }
 
-// Without the headset's units per metre, the sprouts stand this far ahead.
+// Without the headset's units per metre, the sprouts stand this far ahead;
+// with it, this many metres.
 constexpr float kSproutDistance = 14.0f;
+constexpr float kSproutMetres = 0.9f;
 constexpr float kSproutSpread = 0.45f; // radians between neighbours
+
+// Ahead of the player: along the head's heading in the headset, else along
+// the captain's face.
+float sproutHeading(const Navi& navi) {
+    float x = 0.0f, z = 0.0f;
+    return bw_play_head_facing(&x, &z) ? std::atan2(x, z) : navi.faceDir;
+}
+
+float sproutDistance() {
+    const float units = bw_play_units_per_metre();
+    return units > 1.0f ? kSproutMetres * units : kSproutDistance;
+}
 
 int readOnce(int& value, const char* name) {
     if (value < 0) {
@@ -102,9 +117,11 @@ void buryTestSprouts(Navi& navi) {
     const int count = readOnce(g_state.testSprouts, "BRIMWATER_TEST_SPROUTS");
     if (count <= 0 || !ItemZibbihead::mgr) return;
     g_state.testSprouts = 0;
+    const float heading = sproutHeading(navi);
+    const float distance = sproutDistance();
     for (int i = 0; i < count; ++i) {
-        const float angle = navi.faceDir + (float(i) - float(count - 1) / 2.0f) * kSproutSpread;
-        Vector3f at = navi.position + Vector3f(std::sin(angle), 0.0f, std::cos(angle)) * kSproutDistance;
+        const float angle = heading + (float(i) - float(count - 1) / 2.0f) * kSproutSpread;
+        Vector3f at = navi.position + Vector3f(std::sin(angle), 0.0f, std::cos(angle)) * distance;
         at.y = mapMgr ? mapMgr->getMinY(at) : navi.position.y;
         const int colour = kTestSquadColours[i % 5];
         ItemZibbihead::InitArg arg(colour, at);

@@ -350,7 +350,8 @@ TEST_F(NaviFrame, TestSproutsStandInAnArcAheadUntilThePoolIsFull) {
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
     ItemZibbihead::mgr = sprouts.get();
     navi->position = Vector3f(10, 0, 10);
-    navi->faceDir = 0.0f; // facing +z
+    navi->faceDir = 0.0f;                             // facing +z
+    zbtest::fake::game::hands().unitsPerMetre = 1.0f; // no headset's metre
     setenv("BRIMWATER_TEST_SPROUTS", "5", 1);
     testing::internal::CaptureStdout();
     for (int i = 0; i < 122; ++i) frame();
@@ -371,6 +372,24 @@ TEST_F(NaviFrame, TestSproutsStandInAnArcAheadUntilThePoolIsFull) {
               "[Brimwater] test sprout: kind 1 at (-1.0 0.0 18.7)\n"
               "[Brimwater] test sprout: kind 2 at (3.9 0.0 22.6)\n"
               "[Brimwater] test sprout: kind 0 at (10.0 0.0 24.0)\n");
+}
+
+// In the headset the row stands 0.9 m ahead along the head's heading,
+// whichever way the captain faces.
+TEST_F(NaviFrame, TestSproutsFollowTheHeadsetsHeadingAndMetre) {
+    auto sprouts = std::make_unique<ItemZibbihead::Mgr>();
+    ItemZibbihead::mgr = sprouts.get();
+    navi->position = Vector3f(10, 0, 10);
+    navi->faceDir = 0.0f;
+    zbtest::fake::game::headFacing() = {.available = true, .x = 1.0f, .z = 0.0f};
+    zbtest::fake::game::hands().unitsPerMetre = 20.0f;
+    setenv("BRIMWATER_TEST_SPROUTS", "1", 1);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 121; ++i) frame();
+    const std::string log = testing::internal::GetCapturedStdout();
+    unsetenv("BRIMWATER_TEST_SPROUTS");
+    ItemZibbihead::mgr = nullptr;
+    EXPECT_EQ(log, "[Brimwater] test sprout: kind 1 at (28.0 0.0 10.0)\n");
 }
 
 ItemHole::Item* const kHole = reinterpret_cast<ItemHole::Item*>(0x10);
