@@ -233,6 +233,8 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
                    {"BRIMWATER_LOG_SQUAD", "1"},
                    {"BRIMWATER_LOG_ENEMY_LIFE", "1"},
                    {"BRIMWATER_LOG_WHISTLE", "1"},
+                   {"BRIMWATER_LOG_MUSIC", "1"},
+                   {"BRIMWATER_LOG_COLL", "1"},
                    {"ZIBBET_AUDIO_LOG", "1"},
                    // The checks read the frames from the one before the pluck on.
                    {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kBeforePluck)}};
@@ -352,6 +354,22 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     ASSERT_FALSE(lives.empty()) << "the frog took no blow\n" << lines_with(out, "[Brimwater] ");
     EXPECT_LT(lives.front(), sample_creatures::kFrogLife);
     EXPECT_TRUE(std::is_sorted(lives.rbegin(), lives.rend())) << lines_with(out, "[Enemy] Frog");
+
+    // The developer's logs: once a game second the area's directed music
+    // with its directors and tracks, then the squad and the nearest enemy;
+    // the captain's collision parts once, then the squad's nearest every two
+    // seconds.
+    const std::string music = lines_with(out, "[Brimwater] music: ");
+    EXPECT_NE(music.find("[Brimwater] music: flat scene "), std::string::npos) << music;
+    EXPECT_NE(music.find(" cast 4 n_tutorial.bms: playing directors 0:"), std::string::npos) << music;
+    EXPECT_NE(music.find("; tracks 0:"), std::string::npos) << music;
+    EXPECT_NE(music.find("[Brimwater] music: (flat) the squad 20, the nearest enemy "), std::string::npos) << music;
+    const std::string coll = lines_with(out, "[Brimwater] coll: ");
+    const std::string sizes = lines_with(coll, "getMapCollisionRadius 8.5");
+    EXPECT_EQ(std::count(sizes.begin(), sizes.end(), '\n'), 1) << coll;
+    EXPECT_LT(coll.find("[Brimwater] coll: captain part '"), coll.find("getMapCollisionRadius")) << coll;
+    const std::string nearest = lines_with(coll, "squad nearest ");
+    EXPECT_GE(std::count(nearest.begin(), nearest.end(), '\n'), 2) << coll;
 
     const std::vector<Shot> shots = read_shots(run.dumps, kPlayFrames);
     std::printf("%s", frame_digests(shots).c_str());

@@ -1,8 +1,9 @@
 // Defined in src/plugProjectTervaneU/navi.
 // What a captain does every frame besides moving and animating: the presence
-// texts, the developer keys, the first-person choice, his frame timers, the
-// A prompts beside holes, caves and geysers, his trail, the battle's card
-// and his current state. The state below is shared by both captains.
+// texts, the developer keys and probes, the first-person choice and the
+// effects the headset hides, his frame timers, the A prompts beside holes,
+// caves and geysers, his trail, the battle's card and his current state.
+// The state below is shared by both captains.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 
 namespace Game {
 
+class Creature;
 class Navi;
 
 namespace navi_frame {
@@ -53,6 +55,28 @@ void bornForCaptain(Navi& navi, int count);
 bool squadLogOn();
 // Test-only: the state as at start-up.
 void resetForTest();
+
+// The developer's probes, each run by the controlled captain's frame and
+// turned on by its switch (read once): BRIMWATER_LOG_MUSIC logs every sound
+// scene's sequences once a game second; BRIMWATER_LOG_COLL lists his
+// collision parts once, then the squad's nearest every two seconds of play;
+// BRIMWATER_TEST_ENEMY (from 300 play frames) puts him before the nearest
+// matching enemy, once the enemy manager is there and the headset gives a
+// heading. Without their managers they do nothing.
+void runMusicLog(Navi& navi);
+void runCollisionLog(Navi& navi);
+void runEnemyTest(Navi& navi);
+// What the probes ask of the enemy framework; a test may answer it itself.
+struct ProbePeers {
+    bool (*enemyMgrExists)();
+    // The living enemies written while there is room; how many there are.
+    int (*collectEnemies)(Creature** out, int capacity);
+    int (*enemyTypeId)(Creature& enemy);
+    void (*setEnemyLife)(Creature& enemy, float life);
+    bool (*isKnownEnemy)(const void* object);
+};
+ProbePeers& probePeers();
+void resetProbesForTest();
 
 } // namespace navi_frame
 } // namespace Game

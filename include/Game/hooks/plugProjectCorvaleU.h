@@ -98,6 +98,10 @@ bool game_enemy_releases_followers(Game::Creature& enemy);
 Game::Creature* game_enemy_held_pellet(Game::Creature& enemy);
 // A Pom's colour (4 white, 3 black); -1 for every other kind.
 int game_enemy_pom_colour(Game::Creature& enemy);
+// The enemy's life set outright (a developer's test holds a target alive).
+void game_enemy_set_life(Game::Creature& enemy, float life);
+// Whether the section's general enemy manager has been made.
+bool game_enemy_mgr_exists();
 // Whether an idle captain may watch it, and walks round it while he does.
 bool game_enemy_idle_watchable(Game::Creature& enemy);
 bool game_enemy_circled_when_watched(Game::Creature& enemy);

@@ -19,6 +19,8 @@ bool game_enemy_has_life(Game::Creature& enemy) {
     return e.life > 0.0f && (e.statusFlags & Game::EnemyBase::Alive);
 }
 
+void game_enemy_set_life(Game::Creature& enemy, float life) { asEnemy(enemy).life = life; }
+
 bool game_enemy_releases_followers(Game::Creature& enemy) { return asEnemy(enemy).releasesFollowers(); }
 
 // The Pellet Blossom keeps the number pellet on its flower in a field of its

@@ -6,6 +6,8 @@
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 
+bool game_enemy_mgr_exists() { return Game::generalEnemyMgr != nullptr; }
+
 bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context) {
     Game::GeneralEnemyMgr* enemies = Game::generalEnemyMgr;
     if (!enemies) return true;

@@ -25,7 +25,9 @@
 #include "Game/hooks/coop.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/settings.h"
+#include "Game/hooks/vr_controls.h"
 #include "SysShape/hooks/vr_controls.h"
+#include "SysShape/hooks/vr_view.h"
 #include "FrameLoopServices.h"
 #include "naviPeers.h"
 #include "src/plugProjectTervaneU/navi/states/naviPlay.h"
@@ -47,6 +49,7 @@ constexpr int kCtrl6Squad = 50;
 // The test squad, sprouts and sprays wait until the stage has settled this
 // long.
 constexpr int kSettleFrames = 120;
+constexpr int kEnemyTestFrames = 300;
 // The golden angle: the test squad spreads in a sunflower spiral.
 constexpr float kSpiralTurn = 2.3999631f;
 
@@ -82,9 +85,23 @@ Vector3f spiralPoint(const Navi& navi, int n) {
     return at;
 }
 
-// Without the headset's units per metre, the sprouts stand this far ahead.
+// Without the headset's units per metre, the sprouts stand this far ahead;
+// with it, this many metres.
 constexpr float kSproutDistance = 14.0f;
+constexpr float kSproutMetres = 0.9f;
 constexpr float kSproutSpread = 0.45f; // radians between neighbours
+
+// Ahead of the player: along the head's heading in the headset, else along
+// the captain's face.
+float sproutHeading(const Navi& navi) {
+    float x = 0.0f, z = 0.0f;
+    return bw_play_head_facing(&x, &z) ? std::atan2(x, z) : navi.faceDir;
+}
+
+float sproutDistance() {
+    const float units = bw_play_units_per_metre();
+    return units > 1.0f ? kSproutMetres * units : kSproutDistance;
+}
 
 int readOnce(int& value, const char* name) {
     if (value < 0) {
@@ -100,9 +117,11 @@ void buryTestSprouts(Navi& navi) {
     const int count = readOnce(g_state.testSprouts, "BRIMWATER_TEST_SPROUTS");
     if (count <= 0 || !ItemZibbihead::mgr) return;
     g_state.testSprouts = 0;
+    const float heading = sproutHeading(navi);
+    const float distance = sproutDistance();
     for (int i = 0; i < count; ++i) {
-        const float angle = navi.faceDir + (float(i) - float(count - 1) / 2.0f) * kSproutSpread;
-        Vector3f at = navi.position + Vector3f(std::sin(angle), 0.0f, std::cos(angle)) * kSproutDistance;
+        const float angle = heading + (float(i) - float(count - 1) / 2.0f) * kSproutSpread;
+        Vector3f at = navi.position + Vector3f(std::sin(angle), 0.0f, std::cos(angle)) * distance;
         at.y = mapMgr ? mapMgr->getMinY(at) : navi.position.y;
         const int colour = kTestSquadColours[i % 5];
         ItemZibbihead::InitArg arg(colour, at);
@@ -171,24 +190,58 @@ void serveDeveloperKeys(Navi& navi) {
 
 int playerOf(const Navi& navi) { return navi.mController->getPort() == 1 ? 1 : 0; }
 
-// In VR play the headset player is his captain: the view sits in him and
-// his model is hidden there, through a cutscene too (it plays around him).
-bool headsetEmbodies(int player) { return bw_play_in_play() && bw_coop_headset_owns_captain(player); }
+// In VR play the headset player is his captain: the view sits in him outside
+// cutscenes, while one fades out the stage or loads, and once its end is
+// done; the cutscene's own shots play round him.
+bool headsetInCaptain(int player) {
+    if (!bw_play_in_play() || !bw_coop_headset_owns_captain(player)) return false;
+    if (!cutsceneActive()) return true;
+    const int state = moviePlayer->mState;
+    return state == MoviePlayer::kStateFadeOut || state == MoviePlayer::kStateLoading || moviePlayer->getPlayingFlag();
+}
+
+// An immersive cutscene may put the player in the captain's place: he then
+// looks through its scene camera.
+bool immersiveInCaptain(int player) {
+    return bw_view_immersive_cutscene() && bw_view_scene_camera_active() && bw_coop_headset_owns_captain(player);
+}
 
 // The first-person setting puts a flat player's view into his captain
-// outside cutscenes; the headset does it for the player who wears it.
-void chooseFirstPerson(Navi& navi) {
-    int player = playerOf(navi);
-    bool firstPerson = settings_first_person_active(player);
-    const bool embodied = (firstPerson && !cutsceneActive()) || headsetEmbodies(player);
+// outside cutscenes; the headset does it for the player who wears it. The
+// setting is asked on every path.
+void chooseFirstPerson(Navi& navi, int player) {
+    const bool firstPerson = settings_first_person_active(player);
+    const bool embodied = (firstPerson && !cutsceneActive()) || headsetInCaptain(player) || immersiveInCaptain(player);
     firstPersonCaptain[player] = embodied ? &navi : nullptr;
-    // The first player's headset inside his captain holds that captain's
-    // lights and whistle off; leaving him gives the light back.
-    if (player != 0) return;
-    if (headsetEmbodies(player))
-        efx::TNaviEffect::setHeadsetNavi(navi.effects);
-    else if (efx::TNaviEffect::sHeadsetNavi == navi.effects)
-        efx::TNaviEffect::setHeadsetNavi(nullptr);
+}
+
+// The headset inside a captain holds his lights and whistle off, so that
+// they do not glare in the player's eyes; the first player's captain is
+// remembered, and leaving him gives the light back.
+void hideEffectsFromHeadset(Navi& navi, int player) {
+    const bool hidden = (bw_play_in_play() || bw_view_scene_camera_active()) && bw_coop_headset_owns_captain(player);
+    if (player == 0) {
+        efx::TNaviEffect::setHeadsetNavi(hidden ? navi.effects : nullptr);
+        return;
+    }
+    if (hidden && navi.effects != efx::TNaviEffect::sHeadsetNavi) navi.effects->enterHeadset();
+}
+
+void showTheViews(Navi& navi) {
+    const int player = playerOf(navi);
+    chooseFirstPerson(navi, player);
+    hideEffectsFromHeadset(navi, player);
+}
+
+// Once the stage has settled; the enemy test waits longer, for the enemies
+// to stand.
+void settledProbes(Navi& navi) {
+    buryTestSprouts(navi);
+    giveTestSprays();
+    runCollisionLog(navi);
+    if (g_state.playFrames > kEnemyTestFrames) runEnemyTest(navi);
+    navi.testWater();
+    navi.testWall();
 }
 
 void controlledCaptainStep(Navi& navi) {
@@ -200,14 +253,10 @@ void controlledCaptainStep(Navi& navi) {
     const bool frozen = gameSystem && gameSystem->mIsFrozen;
     g_state.playFrames = cutsceneActive() ? 0 : g_state.playFrames + (frozen ? 0 : 1);
     if (automationCalls().testBootArea() >= 0 && g_state.playFrames > kSettleFrames) bornTestSquad(navi);
-    if (g_state.playFrames > kSettleFrames) {
-        buryTestSprouts(navi);
-        giveTestSprays();
-        navi.testWater();
-        navi.testWall();
-    }
+    runMusicLog(navi);
+    if (g_state.playFrames > kSettleFrames) settledProbes(navi);
     Navi::updateLockOn(&navi);
-    chooseFirstPerson(navi);
+    showTheViews(navi);
     logSquadSize(navi);
 }
 
@@ -277,6 +326,7 @@ void resetForTest() {
     g_state = FrameState{.reach = captainReach};
     firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
     efx::TNaviEffect::resetHeadset();
+    resetProbesForTest();
 }
 
 PresenceTexts presenceTexts(int course, bool inCave, int mode, int dayNumber, int money) {

@@ -6,6 +6,7 @@
 // starts and endings that move play on.
 #include <cstdio>
 
+#include "Camera.h"
 #include "Game/PlayData/BirthDeathMgr.h"
 #include "Game/CameraMgr.h"
 #include "Game/PlayData/CommonSaveData.h"

@@ -84,6 +84,10 @@ void game_enemy_set_anim_speed(Game::Creature&, float speed) { zbtest::fake::gam
 bool game_enemy_releases_followers(Game::Creature&) { return zbtest::fake::game::enemies().releasesFollowers; }
 Game::Creature* game_enemy_held_pellet(Game::Creature&) { return zbtest::fake::game::enemies().heldPellet; }
 int game_enemy_pom_colour(Game::Creature&) { return zbtest::fake::game::enemies().pomColour; }
+void game_enemy_set_life(Game::Creature& enemy, float life) {
+    zbtest::fake::game::enemies().livesSet.emplace_back(&enemy, life);
+}
+bool game_enemy_mgr_exists() { return zbtest::fake::game::enemies().mgrExists; }
 bool game_enemy_idle_watchable(Game::Creature&) { return zbtest::fake::game::enemies().idleWatchable; }
 bool game_enemy_circled_when_watched(Game::Creature&) { return zbtest::fake::game::enemies().circledWhenWatched; }
 // A record only its address stands for: the fakes' light hooks take none of

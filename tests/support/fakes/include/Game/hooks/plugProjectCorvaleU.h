@@ -55,6 +55,9 @@ struct Enemies {
     int pomColour = -1;
     bool idleWatchable = false;
     bool circledWhenWatched = false;
+    // The general enemy manager is there; the lives set, in order.
+    bool mgrExists = true;
+    std::vector<std::pair<Game::Creature*, float>> livesSet;
 };
 Enemies& enemies();
 

@@ -16,6 +16,7 @@ struct Vr {
     bool hand_points = false; // the hand yaw answers `hand_yaw`
     float hand_yaw = 0.0f;
     bool immersive_cutscene = false;
+    bool scene_camera = false; // the view looks through a scene camera
     // When set, the head's listener fills these and answers true.
     bool listener_at_head = false;
     Vector3f listener_position;

@@ -11,3 +11,5 @@ bool bw_view_listener(Vector3f* position, Matrix34f* matrix) {
 }
 
 bool bw_view_immersive_cutscene() { return zbtest::fake::sysshape::vr().immersive_cutscene; }
+
+bool bw_view_scene_camera_active() { return zbtest::fake::sysshape::vr().scene_camera; }
