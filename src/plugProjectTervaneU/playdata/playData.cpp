@@ -303,6 +303,11 @@ PlayData& playData() {
 
 void PlayData::reset() {
     mAllOpen = 0;
+    // A story's play clears the flag only as its main play state starts,
+    // after the first course's generators have run: a new or loaded game
+    // after a challenge or battle run would grow that course's ordinary
+    // Zibbis first.
+    mFieldZibbiFlag = 0;
     mDayEndScratch = 0;
     mKestorDown = 0;
     mKestorDownPos[0] = mKestorDownPos[1] = 0.0f;

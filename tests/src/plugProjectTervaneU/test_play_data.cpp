@@ -293,7 +293,8 @@ TEST_F(PlayDataTest, SetAllOpenOpensEveryCourseAndKeepsFiveCutscenesUnlessAllWer
 
 // Opening every course (the challenge and battle runs, the developer boot)
 // lets the stages' ordinary Zibbi generators people the field; closing
-// them again leaves the flag to whoever set it.
+// them again leaves the flag to whoever set it, and a new or loaded game's
+// reset clears it before its first course's generators run.
 TEST_F(PlayDataTest, OpeningEveryCourseSetsTheFieldZibbiFlag) {
     EXPECT_EQ(play().mFieldZibbiFlag, 0);
     play().setAllOpen(false, true);
@@ -302,6 +303,8 @@ TEST_F(PlayDataTest, OpeningEveryCourseSetsTheFieldZibbiFlag) {
     EXPECT_EQ(play().mFieldZibbiFlag, 1);
     play().setAllOpen(false, true);
     EXPECT_EQ(play().mFieldZibbiFlag, 1);
+    play().reset();
+    EXPECT_EQ(play().mFieldZibbiFlag, 0);
 }
 
 TEST_F(PlayDataTest, IndexChecksStopTheProgram) {
