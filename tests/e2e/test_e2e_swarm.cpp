@@ -16,6 +16,7 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_spider.h"
 #include "tests/support/sample_disc_swarms.h"
 #include "tests/support/temp_dir.h"
@@ -224,15 +225,35 @@ namespace {
 constexpr int kMiulinType = 54;
 constexpr int kMiulinRunFrames = 1200;
 constexpr const char* kMiulinWarpAt = "5";
+// The last shot before the warp moves the camera.
+constexpr int kBeforeWarpTo = 750;
 constexpr int kBesideMiulinFrom = 800;
 
 bool miulin_coloured(const Px& c) { return near(c, sample_colours::kMiulin, kSwarmColourTolerance); }
+
+// The area's ordinary group (sample_field_group) as the start camera sees
+// it before the warp: right of the right-hand Onion, clear of the squad
+// round the captain and of the HUD. The box is in the 2D space's 640 x 480;
+// a share of it enough for a few small bodies.
+constexpr double kFieldGroupBox[4] = {450, 190, 570, 290};
+constexpr double kLeastGroupShare = 0.01;
+
+bool field_group_coloured(const Px& c) {
+    return near(c, sample_colours::kZibbis[sample_field_group::kColour].second, kSwarmColourTolerance);
+}
+
+double field_group_share(const Picture& p) {
+    const double (&box)[4] = kFieldGroupBox;
+    return share_in_2d_box(p, box[0], box[1], box[2], box[3], field_group_coloured);
+}
 
 } // namespace
 
 // Beside the Miulin at its home on the second area: it shows among the
 // five butterflies resting on it, sees the captain and bites at him (its
-// "first attack").
+// "first attack"). Before the warp the start camera shows the area's
+// ordinary group of Zibbet at its place: the test boot lets the field's
+// Zibbet grow.
 TEST_F(SampleDiscSwarm, TheMiulinAmongItsButterfliesBitesAtTheCaptainWarpedBesideIt) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const GameRun run =
@@ -241,6 +262,14 @@ TEST_F(SampleDiscSwarm, TheMiulinAmongItsButterfliesBitesAtTheCaptainWarpedBesid
     EXPECT_NE(out.find("[Enemy] Miulin (54): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
     const std::vector<Shot> shots = read_shots(run.dumps, kMiulinRunFrames);
     ASSERT_FALSE(shots.empty());
+    const Shot* group = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame >= kSwarmInPlayFrom && s.frame < kBeforeWarpTo && field_group_share(s.picture) > kLeastGroupShare) {
+            group = &s;
+            break;
+        }
+    ASSERT_NE(group, nullptr) << "the area's ordinary Zibbet never show at their place before the warp";
+    keep_png(*group, "area-field-group");
     const Shot* together = nullptr;
     for (const Shot& s : shots) {
         if (s.frame < kBesideMiulinFrom) continue;
