@@ -243,7 +243,7 @@ bool field_group_coloured(const Px& c) {
 }
 
 double field_group_share(const Picture& p) {
-    const double (&box)[4] = kFieldGroupBox;
+    const double(&box)[4] = kFieldGroupBox;
     return share_in_2d_box(p, box[0], box[1], box[2], box[3], field_group_coloured);
 }
 
