@@ -5,7 +5,8 @@
 // where it stood, in the drop's colour. On the second area
 // (BRIMWATER_BOOT=1) a Zibbi thrown into the butterflies' swarm brings one
 // down, and its honey lies below; the Miulin shows among its resting
-// butterflies and bites at the captain warped beside it.
+// butterflies and bites at the captain warped beside it, and before the
+// warp the start camera shows the area's ordinary Zibbet at their place.
 #include <cmath>
 #include <map>
 #include <string>
@@ -15,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_screens.h"
 #include "tests/support/sample_disc.h"
-#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_spider.h"
 #include "tests/support/sample_disc_swarms.h"
 #include "tests/support/temp_dir.h"
@@ -231,22 +232,6 @@ constexpr int kBesideMiulinFrom = 800;
 
 bool miulin_coloured(const Px& c) { return near(c, sample_colours::kMiulin, kSwarmColourTolerance); }
 
-// The area's ordinary group (sample_field_group) as the start camera sees
-// it before the warp: right of the right-hand Onion, clear of the squad
-// round the captain and of the HUD. The box is in the 2D space's 640 x 480;
-// a share of it enough for a few small bodies.
-constexpr double kFieldGroupBox[4] = {450, 190, 570, 290};
-constexpr double kLeastGroupShare = 0.01;
-
-bool field_group_coloured(const Px& c) {
-    return near(c, sample_colours::kZibbis[sample_field_group::kColour].second, kSwarmColourTolerance);
-}
-
-double field_group_share(const Picture& p) {
-    const double(&box)[4] = kFieldGroupBox;
-    return share_in_2d_box(p, box[0], box[1], box[2], box[3], field_group_coloured);
-}
-
 } // namespace
 
 // Beside the Miulin at its home on the second area: it shows among the
@@ -264,7 +249,7 @@ TEST_F(SampleDiscSwarm, TheMiulinAmongItsButterfliesBitesAtTheCaptainWarpedBesid
     ASSERT_FALSE(shots.empty());
     const Shot* group = nullptr;
     for (const Shot& s : shots)
-        if (s.frame >= kSwarmInPlayFrom && s.frame < kBeforeWarpTo && field_group_share(s.picture) > kLeastGroupShare) {
+        if (s.frame >= kSwarmInPlayFrom && s.frame < kBeforeWarpTo && shows_field_group(s.picture)) {
             group = &s;
             break;
         }
