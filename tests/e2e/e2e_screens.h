@@ -1,7 +1,7 @@
 // The sample disc's screens told by their colours at their places: the
 // title menu's rows, the file select's new plates, the Captains screen, the
 // card dialog, the New Game screen, the movies, the day's end pages, the
-// world map and an area's lit ground. More than one run looks for each.
+// world map, an area's lit ground and the second area's field group. More than one run looks for each.
 #pragma once
 
 #include <algorithm>
@@ -199,6 +199,15 @@ inline bool rocket_over(const Picture& p, int area) {
 // An area's lit ground over most of the picture.
 inline bool shows_area_ground(const Picture& p) {
     return share(p, [](const Px& c) { return near(c, sample_colours::kGround, 30); }) > 0.3;
+}
+
+// The second area's ordinary group (sample_field_group) as the camera at the
+// captain's start sees it: right of the right-hand Onion, clear of a squad
+// round the captain and of the HUD; enough of the group's colour in its box
+// (of the 2D space's 640 x 480) for a few small bodies.
+inline bool shows_field_group(const Picture& p) {
+    const sample_colours::Rgb& colour = sample_colours::kZibbis[sample_field_group::kColour].second;
+    return share_in_2d_box(p, 450, 190, 570, 290, [&](const Px& c) { return near(c, colour, 10); }) > 0.01;
 }
 
 } // namespace zbtest::e2e

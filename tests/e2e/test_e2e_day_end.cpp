@@ -8,10 +8,11 @@
 // nothing), the results cutscene ends and the world map follows with the
 // rocket over area 0, then over area 1, which the globe opened; left brings
 // it back, right takes it there again, A and A on the window's first row
-// land it, and the next day loads the second area. There the second globe
-// lies before the ship; carried aboard, it opens the third area, the pause
-// menu ends the day, and the map after its results offers the third area,
-// where the third day lands. Where the rocket waits is told twice: by the
+// land it, and the next day loads the second area, whose ordinary Zibbet
+// do not grow in the story. There the second globe lies before the ship;
+// carried aboard, it opens the third area, the pause menu ends the day, and
+// the map after its results offers the third area, where the third day
+// lands. Where the rocket waits is told twice: by the
 // hover pane the map names in its log, and by the rocket's colour over that
 // area in the picture. The end of a cave by its geyser: the question, the
 // cave result, and the surface drawn after it.
@@ -206,6 +207,10 @@ TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNex
     const Shot* area = first_shot_between(shots, kYesAt, kSecondPauseAt, shows_area_ground);
     ASSERT_TRUE(area) << "the next day's area never shows";
     keep_png(*area, "dayend_next_day");
+    // The story clears the test boot's leave for the field's Zibbet as its
+    // play starts: the second area's ordinary group does not grow on its day.
+    const Shot* group = first_shot_between(shots, kSecondPlayFrom, kOnionWalkFrom, shows_field_group);
+    EXPECT_FALSE(group) << "the second area's ordinary Zibbet grew in the story, at frame " << group->frame;
     EXPECT_FALSE(shows_world_map(area->picture));
 
     // The second day's end: its results, then the map with the rocket over

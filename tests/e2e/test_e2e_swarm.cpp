@@ -5,7 +5,8 @@
 // where it stood, in the drop's colour. On the second area
 // (BRIMWATER_BOOT=1) a Zibbi thrown into the butterflies' swarm brings one
 // down, and its honey lies below; the Miulin shows among its resting
-// butterflies and bites at the captain warped beside it.
+// butterflies and bites at the captain warped beside it, and before the
+// warp the start camera shows the area's ordinary Zibbet at their place.
 #include <cmath>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_screens.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_spider.h"
 #include "tests/support/sample_disc_swarms.h"
@@ -224,6 +226,8 @@ namespace {
 constexpr int kMiulinType = 54;
 constexpr int kMiulinRunFrames = 1200;
 constexpr const char* kMiulinWarpAt = "5";
+// The last shot before the warp moves the camera.
+constexpr int kBeforeWarpTo = 750;
 constexpr int kBesideMiulinFrom = 800;
 
 bool miulin_coloured(const Px& c) { return near(c, sample_colours::kMiulin, kSwarmColourTolerance); }
@@ -232,7 +236,9 @@ bool miulin_coloured(const Px& c) { return near(c, sample_colours::kMiulin, kSwa
 
 // Beside the Miulin at its home on the second area: it shows among the
 // five butterflies resting on it, sees the captain and bites at him (its
-// "first attack").
+// "first attack"). Before the warp the start camera shows the area's
+// ordinary group of Zibbet at its place: the test boot lets the field's
+// Zibbet grow.
 TEST_F(SampleDiscSwarm, TheMiulinAmongItsButterfliesBitesAtTheCaptainWarpedBesideIt) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const GameRun run =
@@ -241,6 +247,14 @@ TEST_F(SampleDiscSwarm, TheMiulinAmongItsButterfliesBitesAtTheCaptainWarpedBesid
     EXPECT_NE(out.find("[Enemy] Miulin (54): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
     const std::vector<Shot> shots = read_shots(run.dumps, kMiulinRunFrames);
     ASSERT_FALSE(shots.empty());
+    const Shot* group = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame >= kSwarmInPlayFrom && s.frame < kBeforeWarpTo && shows_field_group(s.picture)) {
+            group = &s;
+            break;
+        }
+    ASSERT_NE(group, nullptr) << "the area's ordinary Zibbet never show at their place before the warp";
+    keep_png(*group, "area-field-group");
     const Shot* together = nullptr;
     for (const Shot& s : shots) {
         if (s.frame < kBesideMiulinFrom) continue;

@@ -413,8 +413,8 @@ std::string sample_course_generators(const SproutPlaces& sprouts, const std::vec
 namespace {
 
 // The second course: the first's ground without its pond, the Onions and
-// the ship where the first has them, a swarm of butterflies and a Miulin
-// with its own.
+// the ship where the first has them, a swarm of butterflies, a Miulin with
+// its own and an ordinary group of yellow Zibbet.
 CourseMapLook second_course_look() {
     CourseMapLook look = sample_course_look();
     look.waterBoxes.clear();
@@ -427,6 +427,9 @@ std::string second_course_generators() {
     // of the pool's ten, and the swarm the rest.
     records.push_back(sample_second_area_miulin_generator());
     records.push_back(sample_second_area_swarm_generator());
+    // Last, so the swarm and the Miulin are born as without it.
+    records.push_back(zibbi_group_generator("field yellows", sample_field_group::kColour, sample_field_group::kCount,
+                                            sample_field_group::kAt, ZibbiGroupLife::Ordinary));
     return generatorFileText("v0.1", records);
 }
 

@@ -108,7 +108,8 @@ std::string day_one_movie_list(bool withFirstRecovery) {
 
 } // namespace
 
-GeneratorRecord wild_zibbi_generator(const std::string& name, int colour, int count, const float (&at)[2]) {
+GeneratorRecord zibbi_group_generator(const std::string& name, int colour, int count, const float (&at)[2],
+                                      ZibbiGroupLife life) {
     GeneratorRecord g;
     g.kind = "zibi";
     g.payloadVersion = "0001";
@@ -119,10 +120,14 @@ GeneratorRecord wild_zibbi_generator(const std::string& name, int colour, int co
                    .begin("object type")
                    .entry("p000", 4, std::to_string(colour), "colour")
                    .entry("p001", 4, std::to_string(count), "count")
-                   .entry("p002", 4, "1", "wild (1=yes)")
+                   .entry("p002", 4, life == ZibbiGroupLife::Wild ? "1" : "0", "wild (1=yes)")
                    .end()
                    .str();
     return g;
+}
+
+GeneratorRecord wild_zibbi_generator(const std::string& name, int colour, int count, const float (&at)[2]) {
+    return zibbi_group_generator(name, colour, count, at, ZibbiGroupLife::Wild);
 }
 
 std::vector<RouteRecord> sample_day_one_route() {

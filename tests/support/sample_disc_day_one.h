@@ -86,10 +86,25 @@ inline constexpr const char* kOwnTreasure = "denchi_1_red";
 inline constexpr float kOwnTreasureAt[2] = {240, 160};
 } // namespace sample_day_one
 
+// How a generated group of Zibbet lives: an ordinary group stands on the
+// field only where the play data lets field Zibbet grow (outside the story);
+// a wild one waits to be met rather than joining a squad.
+enum class ZibbiGroupLife { Ordinary, Wild };
+
 // A Zibbet entry of kind "zibi": `count` of the colour (the Onions' order:
-// blue 0, red 1, yellow 2) at `at` (x, z), living wild (waiting to be met
-// rather than joining a squad).
+// blue 0, red 1, yellow 2) round `at` (x, z).
+GeneratorRecord zibbi_group_generator(const std::string& name, int colour, int count, const float (&at)[2],
+                                      ZibbiGroupLife life);
 GeneratorRecord wild_zibbi_generator(const std::string& name, int colour, int count, const float (&at)[2]);
+
+// The second area's ordinary group: a few yellows left of the Onions, in the
+// start camera's view, far from the swarm behind the start and the Miulin
+// in the far corner. A test boot grows them; the story does not.
+namespace sample_field_group {
+inline constexpr int kColour = 2;
+inline constexpr int kCount = 5;
+inline constexpr float kAt[2] = {-150.0f, 90.0f};
+} // namespace sample_field_group
 
 // The course's route with the bag's own waypoint and the work items' own.
 std::vector<RouteRecord> sample_day_one_route();
